@@ -1,0 +1,34 @@
+#include "codetable.h"
+
+#include "codepage.h"
+#include "failure.h"
+
+#include <QFile>
+
+CodeTable LoadCodeTable(const QString& programFolder) {
+    const QString path = programFolder + QLatin1Char('/') + CodeTableFileName;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("Cannot open the code table: %1").arg(file.errorString()),
+                      path);
+    CodeTable table;
+    const qint64 got =
+        file.read(reinterpret_cast<char*>(table.Entries.data()), qint64(table.Entries.size()));
+    if (got < 0)
+        throw Failure(QStringLiteral("Cannot read the code table: %1").arg(file.errorString()),
+                      path);
+    if (got < qint64(table.Entries.size()))
+        throw Failure(QStringLiteral("The code table holds %1 bytes; it needs 256").arg(got), path);
+    return table;
+}
+
+QByteArray RecodeBytes(const CodeTable& table, QByteArrayView bytes) {
+    QByteArray recoded(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        recoded[i] = static_cast<char>(table.Entries[static_cast<unsigned char>(bytes[i])]);
+    return recoded;
+}
+
+QByteArray RecodeText(const CodeTable& table, const QString& text) {
+    return RecodeBytes(table, ToCodePage(text));
+}

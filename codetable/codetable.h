@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <array>
+
+// For each of the 256 codes of Windows-1251, the byte the notebook shows in its place.
+struct CodeTable {
+    std::array<unsigned char, 256> Entries{};
+};
+
+// The name of the code table file in the program folder.
+inline const QString CodeTableFileName = QStringLiteral("Table.dec");
+
+// Reads the code table from Table.dec in `programFolder`: its first 256 bytes, the rest
+// ignored. Fails, naming the file, when it is missing, unreadable or shorter than 256 bytes.
+CodeTable LoadCodeTable(const QString& programFolder);
+
+// Each byte b becomes entry b of the table; the result has the same length.
+QByteArray RecodeBytes(const CodeTable& table, QByteArrayView bytes);
+
+// The text in the notebook's code, one byte per character. Fails, naming the character,
+// when a character has no code in Windows-1251.
+QByteArray RecodeText(const CodeTable& table, const QString& text);

@@ -1,0 +1,93 @@
+#include "image.h"
+
+#include "codetable.h"
+#include "failure.h"
+#include "sections.h"
+#include "textfile.h"
+#include "toolkit.h"
+
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr int Limit = std::numeric_limits<qint16>::max();
+constexpr char EntryMarker = static_cast<char>(253);
+
+[[noreturn]] void Overflow(const QString& reason) {
+    throw Failure(reason);
+}
+
+QByteArray BuildImage(const Sections& sections, const CodeTable& table) {
+    // Measure pass: the names are recoded once and kept for the table of contents.
+    std::vector<QByteArray> names;
+    names.reserve(static_cast<size_t>(sections.HighestIndex()) + 1);
+    qint64 tocLength = 0;
+    for (int i = 0; i <= sections.HighestIndex(); ++i) {
+        names.push_back(RecodeText(table, sections[i].Name + QLatin1Char(' ')));
+        tocLength += 3 + names.back().size();
+    }
+    if (tocLength > Limit)
+        Overflow(QStringLiteral("The table of contents takes %1 bytes; at most %2 fit")
+                     .arg(tocLength)
+                     .arg(Limit));
+
+    QByteArray image;
+    for (int i = 0; i <= sections.HighestIndex(); ++i) {
+        // Each earlier text is followed by one separator byte, so the i-th text starts i
+        // bytes further on than the offsets of the texts alone say.
+        const qint64 value = tocLength + sections[i].Offset + i;
+        if (value > Limit)
+            Overflow(QStringLiteral("The text of section %1 starts at byte %2; at most %3 fit")
+                         .arg(i + 1)
+                         .arg(value)
+                         .arg(Limit));
+        image.append(EntryMarker);
+        image.append(OffsetBytes(static_cast<int>(value)));
+        image.append(names[static_cast<size_t>(i)]);
+    }
+    for (int i = 0; i <= sections.HighestIndex(); ++i) {
+        image.append(RecodeText(table, sections[i].Text));
+        image.append(' ');
+    }
+    image.append(LineEnd);
+    return image;
+}
+
+} // namespace
+
+QByteArray OffsetBytes(int value) {
+    if (value < 0 || value > Limit)
+        Overflow(QStringLiteral("The offset %1 lies outside 0 to %2").arg(value).arg(Limit));
+    QByteArray bytes(2, Qt::Uninitialized);
+    bytes[0] = static_cast<char>(value / 256);
+    bytes[1] = static_cast<char>(value % 256);
+    return bytes;
+}
+
+QString ImagePath(const QString& projectPath) {
+    if (projectPath.size() < 4)
+        throw Failure(QStringLiteral("The project path %1 is too short to name an image")
+                          .arg(projectPath.isEmpty() ? QStringLiteral("(none)") : projectPath));
+    return projectPath.chopped(4) + QStringLiteral(".bin");
+}
+
+void CompileImage(Sections& sections, const QString& projectPath, const QString& programFolder,
+                  Toolkit& toolkit) {
+    CodeTable table;
+    try {
+        table = LoadCodeTable(programFolder);
+    } catch (const Failure& failure) {
+        toolkit.MessageBox(QStringLiteral("Ошибка в файле ") + failure.path(),
+                           QStringLiteral("Ошибка..."), Icon::Critical, failure.reason());
+        return;
+    }
+    RecalcOffsets(sections, toolkit);
+    try {
+        const QByteArray image = BuildImage(sections, table);
+        WriteFileAtomically(ImagePath(projectPath), image);
+    } catch (const Failure& failure) {
+        toolkit.MessageBox(QStringLiteral("Ошибка переполнения, слишком много данных"),
+                           QStringLiteral("Ошибка"), Icon::Critical, failure.message());
+    }
+}

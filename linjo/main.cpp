@@ -1,0 +1,24 @@
+// Linjo: joins all lines of a text file into one line, each preceded by a space, in the
+// file named after it with ".bin".
+
+#include "failure.h"
+#include "linejoiner.h"
+#include "textfile.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    const QString path = CommandLineArgument(argc, argv);
+    if (path.isEmpty())
+        return 0;
+    try {
+        JoinLines(path, path + QStringLiteral(".bin"));
+    } catch (const Failure& failure) {
+        std::fprintf(stderr, "linjo: %s: %s\n", QFile::encodeName(failure.path()).constData(),
+                     failure.reason().toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,116 @@
+#include "projectfile.h"
+
+#include "codepage.h"
+#include "failure.h"
+#include "linecursor.h"
+#include "sections.h"
+#include "textfile.h"
+
+#include <limits>
+#include <optional>
+
+namespace {
+
+// A whole decimal number with blanks around it, leading zeros and one sign allowed.
+// Nothing when the text holds anything else; a value past the 64-bit range saturates.
+std::optional<qint64> ParseWholeNumber(QStringView text) {
+    while (!text.isEmpty() && text.front() == u' ')
+        text = text.sliced(1);
+    while (!text.isEmpty() && text.back() == u' ')
+        text.chop(1);
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
+        negative = text.front() == u'-';
+        text = text.sliced(1);
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+    constexpr qint64 Max = std::numeric_limits<qint64>::max();
+    qint64 value = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const int digit = c.unicode() - u'0';
+        value = value > (Max - digit) / 10 ? Max : value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+// The offset field: five characters, a minus sign and four digits for a negative value.
+QString FormatOffset(qint16 offset) {
+    if (offset < 0)
+        return QLatin1Char('-') + QString::number(-int(offset)).rightJustified(4, u'0');
+    return QString::number(offset).rightJustified(5, u'0');
+}
+
+QString Quoted(QStringView text) {
+    return QStringLiteral("\u00AB%1\u00BB").arg(text);
+}
+
+} // namespace
+
+void SaveProject(const Sections& sections, const QString& path) {
+    const QString lineEnd = QStringLiteral("\r\n");
+    QString content = QString::number(sections.HighestIndex()) + lineEnd;
+    for (int i = 0; i <= sections.HighestIndex(); ++i) {
+        const Section& entry = sections[i];
+        content += FormatOffset(entry.Offset);
+        content += entry.Text;
+        content += lineEnd;
+        content += entry.Name;
+        content += lineEnd;
+    }
+    QByteArray bytes;
+    try {
+        bytes = ToCodePage(content);
+    } catch (const Failure& failure) {
+        throw Failure(QStringLiteral("Cannot save: %1").arg(failure.reason()), path);
+    }
+    WriteFileAtomically(path, bytes);
+}
+
+void LoadProject(Sections& sections, const QString& path) {
+    const QString text = FromCodePage(ReadWholeFile(path));
+    LineCursor<QStringView> lines(text);
+    auto fail = [&](const QString& reason) {
+        throw Failure(QStringLiteral("Line %1: %2").arg(lines.LinesRead()).arg(reason), path);
+    };
+
+    if (lines.AtEnd())
+        throw Failure(QStringLiteral("The file is empty: it has no first line"), path);
+    const QStringView first = lines.ReadLine();
+    const std::optional<qint64> highest = ParseWholeNumber(first);
+    if (!highest)
+        fail(QStringLiteral("%1 is not a whole number of sections").arg(Quoted(first)));
+    if (*highest < 0)
+        fail(QStringLiteral("the highest index %1 is below 0").arg(*highest));
+    if (*highest == std::numeric_limits<qint64>::max())
+        fail(QStringLiteral("the highest index %1 is too large").arg(first.trimmed()));
+    try {
+        sections.Resize(*highest + 1);
+    } catch (const Failure& failure) {
+        fail(failure.reason());
+    }
+
+    for (qint64 k = 0; !lines.AtEnd(); ++k) {
+        const QStringView line = lines.ReadLine();
+        if (k > *highest)
+            fail(QStringLiteral("the file holds more sections than its first line announces (%1)")
+                     .arg(*highest + 1));
+        const QStringView field = line.first(std::min<qsizetype>(line.size(), 5));
+        const std::optional<qint64> offset = ParseWholeNumber(field);
+        if (!offset)
+            fail(QStringLiteral("the offset field %1 holds no number").arg(Quoted(field)));
+        if (*offset < std::numeric_limits<qint16>::min() ||
+            *offset > std::numeric_limits<qint16>::max())
+            fail(QStringLiteral("the offset %1 lies outside -32768 to 32767").arg(*offset));
+        Section& entry = sections[static_cast<int>(k)];
+        entry.Offset = static_cast<qint16>(*offset);
+        entry.Text = line.sliced(field.size()).toString();
+        if (lines.AtEnd())
+            throw Failure(QStringLiteral("Line %1: the file ends before the name of this section")
+                              .arg(lines.LinesRead() + 1),
+                          path);
+        entry.Name = lines.ReadLine().toString();
+    }
+}

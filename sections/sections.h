@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+class Toolkit;
+
+// One section of a project.
+struct Section {
+    QString Text;
+    // Where the text starts, counted in characters of the texts of all earlier sections.
+    qint16 Offset = 0;
+    QString Name;
+
+    bool operator==(const Section&) const = default;
+};
+
+// The project's ordered sections, indices 0 to HighestIndex(). From the start of the
+// browse window on it holds at least one entry, and no Text or Name holds CR or LF.
+class Sections {
+public:
+    Sections() = default;
+
+    int HighestIndex() const { return static_cast<int>(Entries.size()) - 1; }
+    Section& operator[](int index) { return Entries.at(static_cast<size_t>(index)); }
+    const Section& operator[](int index) const { return Entries.at(static_cast<size_t>(index)); }
+
+    // The table becomes `count` empty entries; fails when they do not fit in memory.
+    void Resize(qint64 count);
+    void Append(Section section) { Entries.push_back(std::move(section)); }
+    void Remove(int index) { Entries.erase(Entries.begin() + index); }
+
+private:
+    std::vector<Section> Entries;
+};
+
+// The table becomes exactly one empty entry.
+void ResetSections(Sections& sections);
+
+// Adds an entry with `name`, an empty text and offset 0 after the last one.
+void AppendSection(Sections& sections, const QString& name);
+
+// Removes the entry at `index`; later entries move down by one and keep their fields.
+// Deleting the only entry leaves one empty entry; an index outside the table changes nothing.
+void DeleteSection(Sections& sections, int index);
+
+// Sets every entry's offset to the number of text characters of all entries before it.
+// Where that total passes what the field holds (32767), "Error compiling" is shown once
+// and that entry and every later one get 32767.
+void RecalcOffsets(Sections& sections, Toolkit& toolkit);
+
+// The entry's name, " (", its offset in decimal, ")".
+QString SectionLabel(const Sections& sections, int index);

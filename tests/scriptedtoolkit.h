@@ -1,0 +1,44 @@
+#pragma once
+
+#include "toolkit.h"
+
+#include <QList>
+#include <QStringList>
+
+// One message box as the logic asked for it.
+struct ShownMessage {
+    QString Text;
+    QString Title;
+    Icon Kind = Icon::None;
+    QString Detail;
+};
+
+// Stands in for the windows: records every message box and answers the input box and
+// the save-file dialog from scripted answers, in order (an empty text once they run out,
+// as a cancel would give).
+class ScriptedToolkit : public Toolkit {
+public:
+    QList<ShownMessage> Messages;
+    QStringList InputAnswers;
+    QStringList DialogAnswers;
+    QStringList InputPrompts;
+    QStringList DialogFolders;
+
+    void MessageBox(const QString& text, const QString& title, Icon icon,
+                    const QString& detail) override {
+        Messages.append({text, title, icon, detail});
+    }
+
+    QString InputBox(const QString& prompt, const QString& title,
+                     const QString& defaultText) override {
+        InputPrompts.append(prompt + QLatin1Char('|') + title + QLatin1Char('|') + defaultText);
+        return InputAnswers.isEmpty() ? QString() : InputAnswers.takeFirst();
+    }
+
+    QString SaveFileDialog(const QString& initialFolder, const QString& filterDescription,
+                           const QString& filterPattern) override {
+        DialogFolders.append(initialFolder + QLatin1Char('|') + filterDescription +
+                             QLatin1Char('|') + filterPattern);
+        return DialogAnswers.isEmpty() ? QString() : DialogAnswers.takeFirst();
+    }
+};

@@ -1,0 +1,70 @@
+#include "codetable.h"
+#include "failure.h"
+#include "fixtures.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestCodeTable : public QObject {
+    Q_OBJECT
+
+private slots:
+    void loadTakesTheFirst256Bytes_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("exactly 256") << ReversedTable();
+        QTest::newRow("300 bytes") << ReversedTable() + QByteArray(44, '\x07');
+    }
+    void loadTakesTheFirst256Bytes() {
+        QFETCH(QByteArray, file);
+        QTemporaryDir dir;
+        WriteBytes(dir.filePath("Table.dec"), file);
+        const CodeTable table = LoadCodeTable(dir.path());
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(table.Entries.data()), 256),
+                 ReversedTable());
+    }
+
+    void anUnusableTableFailsNamingTheFile_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << -1 << QString();
+        QTest::newRow("empty") << 0 << QStringLiteral("holds 0 bytes");
+        QTest::newRow("255 bytes") << 255 << QStringLiteral("holds 255 bytes");
+    }
+    void anUnusableTableFailsNamingTheFile() {
+        QFETCH(int, size);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Table.dec");
+        if (size >= 0)
+            WriteBytes(path, ReversedTable().left(size));
+        try {
+            (void)LoadCodeTable(dir.path());
+            QFAIL("no failure");
+        } catch (const Failure& failure) {
+            QCOMPARE(failure.path(), path);
+            QVERIFY2(failure.reason().contains(reason), qPrintable(failure.reason()));
+        }
+        QCOMPARE(QFile::exists(path), size >= 0);
+    }
+
+    void everyByteGoesThroughTheTable() {
+        CodeTable table;
+        for (int i = 0; i < 256; ++i)
+            table.Entries[size_t(i)] = static_cast<unsigned char>(255 - i);
+        QCOMPARE(RecodeBytes(table, AllBytes()), ReversedTable());
+        QCOMPARE(RecodeText(table, QString()), QByteArray());
+        // 13, 10, 0 and 253 are codes like any other.
+        QCOMPARE(RecodeText(table, QString::fromLatin1("\r\n\0", 3) + QStringLiteral("э")),
+                 QByteArray("\xF2\xF5\xFF\x02"));
+        table.Entries[32] = 95;
+        QCOMPARE(RecodeText(table, QStringLiteral("a b")), QByteArray("\x9E\x5F\x9D"));
+    }
+
+    void aCharacterWithoutCodeFailsTheRecoding() {
+        const CodeTable table;
+        QVERIFY_THROWS_EXCEPTION(Failure, RecodeText(table, QStringLiteral("ok 😀")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCodeTable)
+#include "tst_codetable.moc"

@@ -1,0 +1,121 @@
+#include "fixtures.h"
+#include "linejoiner.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int ExitCode = -1;
+    QByteArray StandardError;
+};
+
+Run RunLinjo(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(LINJO_PATH), arguments);
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardError()};
+}
+
+} // namespace
+
+class TestLinjo : public QObject {
+    Q_OBJECT
+
+private slots:
+    void joinsEveryLine_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("output");
+        QTest::newRow("empty") << QByteArray() << QByteArray("\r\n");
+        QTest::newRow("three lines") << QByteArray("a\r\nb\r\nc\r\n") << QByteArray(" a b c\r\n");
+        QTest::newRow("empty line") << QByteArray("a\r\n\r\nb\r\n") << QByteArray(" a  b\r\n");
+        QTest::newRow("no final end") << QByteArray("a\r\nb") << QByteArray(" a b\r\n");
+        QTest::newRow("empty last line") << QByteArray("a\r\n\r\n") << QByteArray(" a \r\n");
+        QTest::newRow("lf and lone cr") << QByteArray("a\rb\nc\r") << QByteArray(" a\rb c\r\r\n");
+        QTest::newRow("blanks kept") << QByteArray(" \tx \r\n") << QByteArray("  \tx \r\n");
+        QByteArray every = AllBytes();
+        every.remove(13, 1).remove(10, 1);
+        QTest::newRow("every byte") << every + "\r\n" + every << " " + every + " " + every + "\r\n";
+    }
+    void joinsEveryLine() {
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, output);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.txt");
+        WriteBytes(path, input);
+        WriteBytes(path + ".bin", "an earlier output that is longer");
+        const Run run = RunLinjo({path});
+        QCOMPARE(run.ExitCode, 0);
+        QCOMPARE(run.StandardError, QByteArray());
+        QCOMPARE(ReadBytes(dir.filePath("a.txt.bin")), output);
+        QCOMPARE(FolderEntries(dir.path()), QStringList({"a.txt", "a.txt.bin"}));
+    }
+
+    // Every split of the input into blocks gives the same output, CR LF halves included.
+    void blockEdgesChangeNothing() {
+        const QByteArray input("x\r\n\r\ny\rz\r\r\n\n\r");
+        QByteArray whole;
+        LineJoiner one;
+        one.Feed(input, whole);
+        one.Finish(whole);
+        QCOMPARE(whole, QByteArray(" x  y\rz\r  \r\r\n"));
+        for (qsizetype cut = 0; cut <= input.size(); ++cut) {
+            QByteArray split;
+            LineJoiner joiner;
+            joiner.Feed(QByteArrayView(input).first(cut), split);
+            joiner.Feed(QByteArrayView(input).sliced(cut), split);
+            joiner.Finish(split);
+            QCOMPARE(split, whole);
+        }
+    }
+
+    void theWholeArgumentIsThePath() {
+        QTemporaryDir dir;
+        WriteBytes(dir.filePath("my notes"), "one\r\ntwo\r\n");
+        const QStringList halves = dir.filePath("my notes").split(u' ');
+        QCOMPARE(RunLinjo(halves).ExitCode, 0);
+        QCOMPARE(ReadBytes(dir.filePath("my notes.bin")), QByteArray(" one two\r\n"));
+    }
+
+    void withoutArgumentNothingHappens() {
+        QTemporaryDir dir;
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(QStringLiteral(LINJO_PATH), {});
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAll(), QByteArray());
+        QVERIFY(FolderEntries(dir.path()).isEmpty());
+    }
+
+    void aStoppedRunReportsAndWritesNothing_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("concerned");
+        QTest::newRow("missing input") << "missing.txt"
+                                       << "missing.txt";
+        QTest::newRow("output cannot be made") << "in.txt"
+                                               << "in.txt.bin";
+    }
+    void aStoppedRunReportsAndWritesNothing() {
+        QFETCH(QString, input);
+        QFETCH(QString, concerned);
+        QTemporaryDir dir;
+        WriteBytes(dir.filePath("in.txt"), "text\r\n");
+        // A folder standing where the output goes: no file can replace it.
+        QVERIFY(QDir(dir.path()).mkdir("in.txt.bin"));
+        const QStringList before = FolderEntries(dir.path());
+        const Run run = RunLinjo({dir.filePath(input)});
+        QCOMPARE(run.ExitCode, 1);
+        const QByteArray prefix = "linjo: " + QFile::encodeName(dir.filePath(concerned)) + ": ";
+        QVERIFY2(run.StandardError.startsWith(prefix), run.StandardError.constData());
+        QCOMPARE(run.StandardError.count('\n'), 1);
+        QCOMPARE(FolderEntries(dir.path()), before);
+        QVERIFY(QFileInfo(dir.filePath("in.txt.bin")).isDir());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLinjo)
+#include "tst_linjo.moc"

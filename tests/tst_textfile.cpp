@@ -1,0 +1,148 @@
+#include "codepage.h"
+#include "failure.h"
+#include "fixtures.h"
+#include "linecursor.h"
+#include "textfile.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestTextFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyByteHasACharacterAndBack() {
+        const QString text = FromCodePage(AllBytes());
+        QCOMPARE(text.size(), 256);
+        QCOMPARE(text.at(0xC0), QChar(0x0410)); // А
+        QCOMPARE(text.at(0x98), QChar(0x0098));
+        QCOMPARE(ToCodePage(text), AllBytes());
+        QCOMPARE(CodeFromChar(CharFromCode(0xFF)), 0xFF);
+        QCOMPARE(CharFromCode(0xE0), QStringLiteral("а"));
+    }
+
+    void characterWithoutCodeIsNamed_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<int>("at");
+        QTest::newRow("chinese") << QStringLiteral("Текст 中 дальше") << QStringLiteral("U+4E2D")
+                                 << 6;
+        QTest::newRow("emoji") << QStringLiteral("ab😀") << QStringLiteral("U+1F600") << 2;
+    }
+    void characterWithoutCodeIsNamed() {
+        QFETCH(QString, text);
+        QFETCH(QString, named);
+        QFETCH(int, at);
+        try {
+            (void)ToCodePage(text);
+            QFAIL("no failure");
+        } catch (const Failure& failure) {
+            QVERIFY2(failure.reason().contains(named), qPrintable(failure.reason()));
+        }
+        QVERIFY_THROWS_EXCEPTION(Failure, CodeFromChar(text.sliced(at)));
+        QCOMPARE(CodeFromChar(text.sliced(at - 1)), int(ToCodePage(text.mid(at - 1, 1)).at(0)));
+    }
+
+    void linesEndAtCrLfOrLf_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QList<QByteArray>>("lines");
+        using L = QList<QByteArray>;
+        QTest::newRow("empty") << QByteArray() << L{};
+        QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << L{"a", "b"};
+        QTest::newRow("lf") << QByteArray("a\nb") << L{"a", "b"};
+        QTest::newRow("lone cr is a character") << QByteArray("a\rb\r\nc\r") << L{"a\rb", "c\r"};
+        QTest::newRow("empty lines") << QByteArray("\r\n\r\n") << L{"", ""};
+        QTest::newRow("no final end") << QByteArray("x") << L{"x"};
+    }
+    void linesEndAtCrLfOrLf() {
+        QFETCH(QByteArray, content);
+        QFETCH(QList<QByteArray>, lines);
+        LineCursor<QByteArrayView> cursor(content);
+        QList<QByteArray> read;
+        while (!cursor.AtEnd())
+            read.append(cursor.ReadLine().toByteArray());
+        QCOMPARE(read, lines);
+        QCOMPARE(cursor.LinesRead(), lines.size());
+    }
+
+    void firstLineStopsAtItsEnd_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("several") << QByteArray("one\r\ntwo\r\n") << QByteArray("one");
+        QTest::newRow("empty first") << QByteArray("\r\nrest") << QByteArray("");
+        QTest::newRow("no end") << QByteArray("only") << QByteArray("only");
+        QTest::newRow("long") << QByteArray(10000, 'x') + "\nnext" << QByteArray(10000, 'x');
+        QTest::newRow("cr at block edge")
+            << QByteArray(4095, 'y') + "\r\nz" << QByteArray(4095, 'y');
+    }
+    void firstLineStopsAtItsEnd() {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, line);
+        QTemporaryDir dir;
+        WriteBytes(dir.filePath("in.txt"), content);
+        QCOMPARE(ReadFirstLine(dir.filePath("in.txt")), line);
+    }
+
+    void firstLineOfEmptyOrMissingFileFails() {
+        QTemporaryDir dir;
+        WriteBytes(dir.filePath("empty.txt"), QByteArray());
+        QVERIFY_THROWS_EXCEPTION(Failure, ReadFirstLine(dir.filePath("empty.txt")));
+        try {
+            (void)ReadFirstLine(dir.filePath("missing.txt"));
+            QFAIL("no failure");
+        } catch (const Failure& failure) {
+            QCOMPARE(failure.path(), dir.filePath("missing.txt"));
+        }
+    }
+
+    void atomicWriteReplacesWhole() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.bin");
+        WriteBytes(path, QByteArray(1000, 'o'));
+        WriteFileAtomically(path, "new\r\n");
+        QCOMPARE(ReadBytes(path), QByteArray("new\r\n"));
+        QCOMPARE(FolderEntries(dir.path()), QStringList{"out.bin"});
+    }
+
+    void atomicWriteFailureNamesTheFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("no such folder/out.bin");
+        try {
+            WriteFileAtomically(path, "x");
+            QFAIL("no failure");
+        } catch (const Failure& failure) {
+            QCOMPARE(failure.path(), path);
+        }
+        QVERIFY(FolderEntries(dir.path()).isEmpty());
+    }
+
+    void argumentIsTheWholeArgumentString_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("argument");
+        QTest::newRow("none") << QStringList{"prog"} << QString();
+        QTest::newRow("one") << QStringList{"prog", "/tmp/a b.vlp"}
+                             << QStringLiteral("/tmp/a b.vlp");
+        QTest::newRow("unquoted spaces")
+            << QStringList{"prog", "/tmp/my", "book.vlp"} << QStringLiteral("/tmp/my book.vlp");
+        QTest::newRow("cyrillic") << QStringList{"prog", "Книга.txt"}
+                                  << QStringLiteral("Книга.txt");
+    }
+    void argumentIsTheWholeArgumentString() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, argument);
+        QList<QByteArray> storage;
+        std::vector<char*> argv;
+        for (const QString& arg : args)
+            storage.append(arg.toUtf8());
+        for (QByteArray& bytes : storage)
+            argv.push_back(bytes.data());
+        QCOMPARE(CommandLineArgument(int(argv.size()), argv.data()), argument);
+    }
+
+    void programFolderHoldsThisProgram() {
+        QVERIFY(QFile::exists(ProgramFolder() + QStringLiteral("/tst_textfile")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextFile)
+#include "tst_textfile.moc"

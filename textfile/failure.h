@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+// The one failure type of the system: a reason fit to show a person and, where a file
+// is concerned, that file's path. Operations throw it; only the places that report to
+// the user catch it.
+class Failure : public std::exception {
+public:
+    explicit Failure(QString reason, QString path = {})
+        : Reason(std::move(reason)), Path(std::move(path)),
+          Utf8((Path.isEmpty() ? Reason : Path + QStringLiteral(": ") + Reason).toUtf8()) {}
+
+    // Why the operation failed.
+    const QString& reason() const noexcept { return Reason; }
+    // The file the failure concerns; empty when none does.
+    const QString& path() const noexcept { return Path; }
+    // The path, when there is one, then the reason.
+    QString message() const { return QString::fromUtf8(Utf8); }
+    const char* what() const noexcept override { return Utf8.constData(); }
+
+private:
+    QString Reason;
+    QString Path;
+    QByteArray Utf8;
+};

@@ -1,0 +1,84 @@
+#include "textfile.h"
+
+#include "failure.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+void OpenForReading(QFile& file) {
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("Cannot open for reading: %1").arg(file.errorString()),
+                      file.fileName());
+}
+
+[[noreturn]] void ReadFailed(const QFile& file) {
+    throw Failure(QStringLiteral("Cannot read: %1").arg(file.errorString()), file.fileName());
+}
+
+} // namespace
+
+QByteArray ReadWholeFile(const QString& path) {
+    QFile file(path);
+    OpenForReading(file);
+    QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        ReadFailed(file);
+    return content;
+}
+
+QByteArray ReadFirstLine(const QString& path) {
+    QFile file(path);
+    OpenForReading(file);
+    QByteArray line;
+    char block[4096];
+    for (;;) {
+        const qint64 got = file.read(block, sizeof block);
+        if (got < 0)
+            ReadFailed(file);
+        if (got == 0)
+            break;
+        const QByteArrayView view(block, got);
+        const qsizetype lf = view.indexOf('\n');
+        if (lf >= 0) {
+            line.append(view.first(lf));
+            if (line.endsWith('\r'))
+                line.chop(1);
+            return line;
+        }
+        line.append(view);
+    }
+    if (line.isEmpty())
+        throw Failure(QStringLiteral("The file is empty: it has no first line"), path);
+    return line;
+}
+
+void WriteFileAtomically(const QString& path, QByteArrayView bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Failure(QStringLiteral("Cannot open for writing: %1").arg(file.errorString()), path);
+    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit())
+        throw Failure(QStringLiteral("Cannot write: %1").arg(file.errorString()), path);
+}
+
+QString ProgramFolder() {
+    // The executable itself, links resolved, so that a link to the program elsewhere
+    // still finds the files that travel with it.
+    const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    if (!self.isEmpty())
+        return QFileInfo(self).absolutePath();
+    return QCoreApplication::applicationDirPath();
+}
+
+QString CommandLineArgument(int argc, char** argv) {
+    QByteArray joined;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            joined.append(' ');
+        joined.append(argv[i]);
+    }
+    return QFile::decodeName(joined);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// Every line the system writes ends with these two bytes.
+inline constexpr QByteArrayView LineEnd{"\r\n", 2};
+
+// The whole content of a file; fails when it cannot be opened or read.
+QByteArray ReadWholeFile(const QString& path);
+
+// The first line of a file without its line end, read up to the first line end and no
+// further. Fails when the file cannot be read or is empty, so that it has no first line.
+QByteArray ReadFirstLine(const QString& path);
+
+// Replaces the file at `path` with `bytes`: written in full to a temporary file in the
+// same folder, flushed and renamed over the target. On any failure the earlier file is
+// left as it was and no temporary file remains.
+void WriteFileAtomically(const QString& path, QByteArrayView bytes);
+
+// The folder of the running program, without a trailing separator.
+QString ProgramFolder();
+
+// The program's argument: every argument after the program name joined by single
+// spaces, so that an unquoted path with spaces still names one file. Empty when there
+// is none.
+QString CommandLineArgument(int argc, char** argv);

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+
+// The window operations that the program logic relies on. The logic never touches a
+// widget; it calls these, so that tests can stand a scripted toolkit in for the real one.
+
+enum class Icon { None, Information, Critical };
+
+// The dialogs every window of the system may show. Each call returns only when the user
+// has closed what it showed.
+class Toolkit {
+public:
+    virtual ~Toolkit() = default;
+
+    // A modal message with a single OK button. An empty title shows the program's name.
+    // `detail`, when not empty, is one further line under the text: the reason of a failure.
+    virtual void MessageBox(const QString& text, const QString& title, Icon icon,
+                            const QString& detail = {}) = 0;
+
+    // A modal one-line input; the text in the field, or an empty text when cancelled.
+    virtual QString InputBox(const QString& prompt, const QString& title,
+                             const QString& defaultText) = 0;
+
+    // A modal save-file dialog with no title and no default suffix of its own; the path
+    // exactly as chosen or typed, or an empty text when cancelled.
+    virtual QString SaveFileDialog(const QString& initialFolder, const QString& filterDescription,
+                                   const QString& filterPattern) = 0;
+};
+
+// A list box: single selection, unsorted.
+class ListBox {
+public:
+    virtual ~ListBox() = default;
+    virtual void Clear() = 0;
+    virtual void AddItem(const QString& line) = 0;
+    // The selected line counted from 0, or -1 when none is selected.
+    virtual int ListIndex() const = 0;
+};
+
+// A push button.
+class PushButton {
+public:
+    virtual ~PushButton() = default;
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual bool Enabled() const = 0;
+};
+
+// A text box. A typed line break reads as the two characters CR LF. A size the box
+// refuses is reported by a thrown failure.
+class TextBox {
+public:
+    virtual ~TextBox() = default;
+    virtual QString Text() const = 0;
+    virtual void SetText(const QString& text) = 0;
+    virtual int Left() const = 0;
+    virtual int Top() const = 0;
+    virtual void SetWidth(int width) = 0;
+    virtual void SetHeight(int height) = 0;
+};
+
+// A label.
+class Label {
+public:
+    virtual ~Label() = default;
+    virtual void SetText(const QString& text) = 0;
+};
+
+// A top-level window, in device-independent pixels.
+class Window {
+public:
+    virtual ~Window() = default;
+    virtual void SetCaption(const QString& caption) = 0;
+    virtual int Left() const = 0;
+    virtual int Top() const = 0;
+    virtual int OuterWidth() const = 0;
+    virtual void Move(int left, int top) = 0;
+    virtual int ClientWidth() const = 0;
+    virtual int ClientHeight() const = 0;
+    // Paints the window at once, without a return to the event loop.
+    virtual void Repaint() = 0;
+};
