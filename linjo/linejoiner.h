@@ -9,14 +9,24 @@
 // memory. Bytes are passed through unchanged.
 class LineJoiner {
 public:
-    // Appends to `out` the joined form of the next block of input.
-    void Feed(QByteArrayView block, QByteArray& out);
-    // Appends what ends the output once the input is exhausted.
-    void Finish(QByteArray& out);
+    // Room beyond the block's size that Feed needs in its output.
+    static constexpr qsizetype Growth = 2;
+
+    // Writes the joined form of the next block of input to `out`, which has room for the
+    // block's size plus Growth bytes; returns the number of bytes written.
+    qsizetype Feed(QByteArrayView block, char* out);
+    // Writes what ends the output once the input is exhausted (at most 3 bytes).
+    qsizetype Finish(char* out);
+
+    // Convenience for whole inputs held in memory.
+    static QByteArray Join(QByteArrayView input);
 
 private:
-    // A line has begun and its leading space is written.
-    bool InLine = false;
+    // Some input has come, so the first line's leading space is written.
+    bool Started = false;
+    // A line end was read; its space is written only once more input follows, since the
+    // last line end of the input adds nothing.
+    bool PendingSpace = false;
     // The last block ended with a CR that may be the first half of a CR LF.
     bool PendingCr = false;
 };

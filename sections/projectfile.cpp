@@ -51,7 +51,12 @@ QString Quoted(QStringView text) {
 
 void SaveProject(const Sections& sections, const QString& path) {
     const QString lineEnd = QStringLiteral("\r\n");
-    QString content = QString::number(sections.HighestIndex()) + lineEnd;
+    qsizetype size = 16;
+    for (int i = 0; i <= sections.HighestIndex(); ++i)
+        size += 9 + sections[i].Text.size() + sections[i].Name.size();
+    QString content;
+    content.reserve(size);
+    content += QString::number(sections.HighestIndex()) + lineEnd;
     for (int i = 0; i <= sections.HighestIndex(); ++i) {
         const Section& entry = sections[i];
         content += FormatOffset(entry.Offset);

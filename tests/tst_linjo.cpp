@@ -57,18 +57,15 @@ private slots:
     // Every split of the input into blocks gives the same output, CR LF halves included.
     void blockEdgesChangeNothing() {
         const QByteArray input("x\r\n\r\ny\rz\r\r\n\n\r");
-        QByteArray whole;
-        LineJoiner one;
-        one.Feed(input, whole);
-        one.Finish(whole);
+        const QByteArray whole = LineJoiner::Join(input);
         QCOMPARE(whole, QByteArray(" x  y\rz\r  \r\r\n"));
         for (qsizetype cut = 0; cut <= input.size(); ++cut) {
-            QByteArray split;
+            QByteArray split(input.size() + 2 * LineJoiner::Growth + 3, '?');
             LineJoiner joiner;
-            joiner.Feed(QByteArrayView(input).first(cut), split);
-            joiner.Feed(QByteArrayView(input).sliced(cut), split);
-            joiner.Finish(split);
-            QCOMPARE(split, whole);
+            qsizetype size = joiner.Feed(QByteArrayView(input).first(cut), split.data());
+            size += joiner.Feed(QByteArrayView(input).sliced(cut), split.data() + size);
+            size += joiner.Finish(split.data() + size);
+            QCOMPARE(split.first(size), whole);
         }
     }
 
