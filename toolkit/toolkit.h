@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
+#include <QStringList>
 
 // The window operations that the program logic relies on. The logic never touches a
 // widget; it calls these, so that tests can stand a scripted toolkit in for the real one.
@@ -32,8 +34,8 @@ public:
 class ListBox {
 public:
     virtual ~ListBox() = default;
-    virtual void Clear() = 0;
-    virtual void AddItem(const QString& line) = 0;
+    // The list becomes these lines, in order, with no line selected.
+    virtual void SetItems(const QStringList& lines) = 0;
     // The selected line counted from 0, or -1 when none is selected.
     virtual int ListIndex() const = 0;
 };
@@ -74,7 +76,10 @@ public:
     virtual int Left() const = 0;
     virtual int Top() const = 0;
     virtual int OuterWidth() const = 0;
+    virtual int OuterHeight() const = 0;
     virtual void Move(int left, int top) = 0;
+    // The part of the screen that windows may take, less panels and docks.
+    virtual QRect ScreenArea() const = 0;
     virtual int ClientWidth() const = 0;
     virtual int ClientHeight() const = 0;
     // Paints the window at once, without a return to the event loop.

@@ -1,0 +1,39 @@
+// Renders Velmora's two windows, opened on a project, to PNG files.
+// Usage: screenshots PROJECT.vlp OUTPUT-FOLDER
+
+#include "frmbrowse.h"
+#include "frmedit.h"
+#include "support.h"
+#include "textfile.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QTimer>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    if (argc != 3)
+        return 2;
+    const QString project = QString::fromLocal8Bit(argv[1]);
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+
+    Support support;
+    support.ProgramFolder = ProgramFolder();
+    FrmBrowse browse(support);
+    if (browse.Load(project) == BrowseState::Ended)
+        return 1;
+    browse.show();
+    browse.TopList->setCurrentIndex(browse.TopList->model()->index(1, 0));
+    bool saved = browse.grab().save(folder + QStringLiteral("/browse.png"));
+
+    // The editor is modal: take its picture once it is up, then close it.
+    QTimer::singleShot(0, [&] {
+        if (FrmEdit* editor = browse.Editor()) {
+            saved = editor->grab().save(folder + QStringLiteral("/editor.png")) && saved;
+            editor->close();
+        }
+    });
+    browse.OpenEditor(1);
+    return saved ? 0 : 1;
+}

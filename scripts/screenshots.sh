@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Renders both of Velmora's windows, opened on the example project, into docs/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(nproc)" --target screenshots
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp examples/book.vlp "$work/book.vlp"
+QT_QPA_PLATFORM=offscreen build/default/bin/screenshots "$work/book.vlp" docs
+echo "docs/browse.png and docs/editor.png written"

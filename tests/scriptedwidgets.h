@@ -1,0 +1,74 @@
+#pragma once
+
+#include "failure.h"
+#include "toolkit.h"
+
+#include <QStringList>
+
+// Scripted stand-ins for the widgets, recording what the logic did to them.
+
+class ScriptedListBox : public ListBox {
+public:
+    QStringList Lines;
+    int Selected = -1;
+
+    void SetItems(const QStringList& lines) override {
+        Lines = lines;
+        Selected = -1;
+    }
+    int ListIndex() const override { return Selected; }
+};
+
+class ScriptedButton : public PushButton {
+public:
+    bool IsEnabled = true;
+    void SetEnabled(bool enabled) override { IsEnabled = enabled; }
+    bool Enabled() const override { return IsEnabled; }
+};
+
+// A text box that refuses negative sizes, as a real one does.
+class ScriptedTextBox : public TextBox {
+public:
+    ScriptedTextBox(int left, int top, int width, int height)
+        : BoxLeft(left), BoxTop(top), Width(width), Height(height) {}
+
+    QString Value;
+    int BoxLeft, BoxTop, Width, Height;
+
+    QString Text() const override { return Value; }
+    void SetText(const QString& text) override { Value = text; }
+    int Left() const override { return BoxLeft; }
+    int Top() const override { return BoxTop; }
+    void SetWidth(int width) override {
+        if (width < 0)
+            throw Failure(QStringLiteral("refused"));
+        Width = width;
+    }
+    void SetHeight(int height) override {
+        if (height < 0)
+            throw Failure(QStringLiteral("refused"));
+        Height = height;
+    }
+};
+
+class ScriptedWindow : public Window {
+public:
+    QString Caption;
+    int X = 0, Y = 0, OuterW = 0, OuterH = 0, ClientW = 0, ClientH = 0;
+    QRect Screen{0, 0, 1920, 1080};
+    int Repaints = 0;
+
+    void SetCaption(const QString& caption) override { Caption = caption; }
+    int Left() const override { return X; }
+    int Top() const override { return Y; }
+    int OuterWidth() const override { return OuterW; }
+    int OuterHeight() const override { return OuterH; }
+    void Move(int left, int top) override {
+        X = left;
+        Y = top;
+    }
+    QRect ScreenArea() const override { return Screen; }
+    int ClientWidth() const override { return ClientW; }
+    int ClientHeight() const override { return ClientH; }
+    void Repaint() override { ++Repaints; }
+};

@@ -1,0 +1,337 @@
+#include "browse.h"
+#include "edit.h"
+#include "fixtures.h"
+#include "scriptedtoolkit.h"
+#include "scriptedwidgets.h"
+#include "support.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+const QByteArray ThreeSections =
+    "2\r\n00000Hello\r\nIntro\r\n00005World\r\nPart\r\n00010\r\nEnd\r\n";
+
+// An editor driven by the real editor logic over scripted boxes; `Typing` stands for
+// what the user does while it is open.
+class ScriptedEditor : public EditorOpener {
+public:
+    explicit ScriptedEditor(Sections& sections) : Table(sections) {}
+
+    std::function<void(ScriptedTextBox& text, ScriptedTextBox& name)> Typing;
+    QList<int> Opened;
+
+    void OpenEditor(int topNum) override {
+        Opened.append(topNum);
+        ScriptedWindow self, browse;
+        ScriptedTextBox text(0, 24, 289, 177), name(24, 0, 273, 19);
+        EditHandlers editor(Table, self, browse, text, name);
+        editor.TopNum = topNum;
+        editor.Load();
+        if (Typing)
+            Typing(text, name);
+        editor.Unload();
+    }
+
+private:
+    Sections& Table;
+};
+
+// A browse window's logic over scripted widgets, with a project folder and a program folder.
+struct BrowseFixture {
+    QTemporaryDir Dir;
+    Support Data;
+    ScriptedToolkit Ui;
+    ScriptedListBox List;
+    ScriptedButton Command2;
+    ScriptedEditor Editor{Data.Table};
+    BrowseHandlers Browse{Data, Ui, List, Command2, Editor};
+
+    BrowseFixture() {
+        Data.ProgramFolder = Dir.filePath("program");
+        QDir(Dir.path()).mkdir("program");
+        WriteBytes(Data.ProgramFolder + "/Table.dec", AllBytes());
+    }
+    QString Project() const { return Dir.filePath("book.vlp"); }
+
+    // Starts on a project of three sections.
+    void Start() {
+        WriteBytes(Project(), ThreeSections);
+        QCOMPARE(Browse.Load(Project()), BrowseState::Ready);
+    }
+};
+
+} // namespace
+
+class TestBrowse : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsOnTheProjectNamed() {
+        BrowseFixture f;
+        f.Start();
+        QCOMPARE(f.List.Lines, QStringList({"Intro (0)", "Part (5)", "End (10)"}));
+        QCOMPARE(f.Data.ProjectPath, f.Project());
+        QVERIFY(f.Ui.Messages.isEmpty());
+        QVERIFY(f.Ui.DialogFolders.isEmpty());
+    }
+
+    void aProjectThatCannotBeReadEndsTheProgram_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("missing") << QByteArray() << QStringLiteral("Cannot open");
+        QTest::newRow("broken") << QByteArray("0\r\nabcde\r\n\r\n") << QStringLiteral("Line 2");
+    }
+    void aProjectThatCannotBeReadEndsTheProgram() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, detail);
+        BrowseFixture f;
+        if (!content.isEmpty())
+            WriteBytes(f.Project(), content);
+        QCOMPARE(f.Browse.Load(f.Project()), BrowseState::Ended);
+        QCOMPARE(f.Ui.Messages.size(), 1);
+        QCOMPARE(f.Ui.Messages[0].Text, QStringLiteral("Ошибка в файле ") + f.Project());
+        QCOMPARE(f.Ui.Messages[0].Title, QStringLiteral("Ошибка..."));
+        QCOMPARE(f.Ui.Messages[0].Kind, Icon::Critical);
+        QVERIFY2(f.Ui.Messages[0].Detail.contains(detail), qPrintable(f.Ui.Messages[0].Detail));
+    }
+
+    void withoutArgumentTheDialogIsAsked_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("cancelled")
+            << QString() << int(BrowseState::ReadyWithoutProject) << QStringList();
+        QTest::newRow("new file") << QStringLiteral("book.vlp") << int(BrowseState::Ready)
+                                  << QStringList{" (0)"};
+        QTest::newRow("no extension added")
+            << QStringLiteral("book") << int(BrowseState::Ready) << QStringList{" (0)"};
+        QTest::newRow("cannot be written")
+            << QStringLiteral("none/book.vlp") << int(BrowseState::Ended) << QStringList();
+    }
+    void withoutArgumentTheDialogIsAsked() {
+        QFETCH(QString, answer);
+        QFETCH(int, state);
+        QFETCH(QStringList, lines);
+        BrowseFixture f;
+        const QString path = answer.isEmpty() ? QString() : f.Dir.filePath(answer);
+        f.Ui.DialogAnswers = {path};
+        QCOMPARE(int(f.Browse.Load(QString())), state);
+        QCOMPARE(f.Ui.DialogFolders, QStringList{f.Data.ProgramFolder + "|Проекты|*.vlp"});
+        QCOMPARE(f.List.Lines, lines);
+        QCOMPARE(f.Data.ProjectPath, path);
+        QCOMPARE(f.Data.Table.HighestIndex(), 0);
+        if (state == int(BrowseState::Ready))
+            QCOMPARE(ReadBytes(path), QByteArray("0\r\n00000\r\n\r\n"));
+        if (state == int(BrowseState::Ended))
+            QCOMPARE(f.Ui.Messages[0].Text, QStringLiteral("Ошибка в файле ") + path);
+        else
+            QVERIFY(f.Ui.Messages.isEmpty());
+    }
+
+    // After each action: which line is selected and whether Command2 is enabled, starting
+    // from line 1 selected and Command2 disabled.
+    void selectionAndDeleteButtonAfterEachAction_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("click on a line") << "click" << 2 << true;
+        QTest::newRow("add") << "add" << -1 << false;
+        QTest::newRow("add cancelled") << "add cancelled" << 1 << false;
+        QTest::newRow("delete") << "delete" << -1 << false;
+        QTest::newRow("save") << "save" << 1 << false;
+        QTest::newRow("compile") << "compile" << 1 << false;
+        QTest::newRow("about") << "about" << 1 << false;
+        QTest::newRow("edit") << "edit" << -1 << false;
+    }
+    void selectionAndDeleteButtonAfterEachAction() {
+        QFETCH(QString, action);
+        QFETCH(int, selected);
+        QFETCH(bool, enabled);
+        BrowseFixture f;
+        f.Start();
+        QVERIFY(f.Command2.IsEnabled);
+        QCOMPARE(f.List.Selected, -1);
+        f.List.Selected = 1;
+        f.Command2.IsEnabled = false;
+        if (action == "click") {
+            f.List.Selected = 2;
+            f.Browse.TopListClick();
+        } else if (action == "add") {
+            f.Ui.InputAnswers = {"New"};
+            f.Browse.Command1Click();
+        } else if (action == "add cancelled") {
+            f.Browse.Command1Click();
+        } else if (action == "delete") {
+            f.Browse.Command2Click();
+        } else if (action == "save") {
+            f.Browse.Command4Click();
+        } else if (action == "compile") {
+            f.Browse.Command5Click();
+        } else if (action == "about") {
+            f.Browse.Command3Click();
+        } else if (action == "edit") {
+            f.Browse.TopListDblClick();
+        }
+        QCOMPARE(f.List.Selected, selected);
+        QCOMPARE(f.Command2.IsEnabled, enabled);
+    }
+
+    void addAppendsANamedSection() {
+        BrowseFixture f;
+        f.Start();
+        f.Browse.Command1Click(); // cancelled
+        QCOMPARE(f.List.Lines.size(), 3);
+        f.Ui.InputAnswers = {"Раздел1", "Раздел1", " padded "};
+        f.Browse.Command1Click();
+        f.Browse.Command1Click();
+        f.Browse.Command1Click();
+        QCOMPARE(f.Ui.InputPrompts.last(),
+                 QStringLiteral("Новый раздел|Введите имя раздела|Раздел1"));
+        QCOMPARE(f.List.Lines.mid(3), QStringList({"Раздел1 (0)", "Раздел1 (0)", " padded  (0)"}));
+        QCOMPARE(ReadBytes(f.Project()), ThreeSections);
+    }
+
+    void aCancelledStartThenAddShowsTheEmptyEntry() {
+        BrowseFixture f;
+        QCOMPARE(f.Browse.Load(QString()), BrowseState::ReadyWithoutProject);
+        f.Browse.TopListDblClick();
+        QVERIFY(f.Editor.Opened.isEmpty());
+        f.Ui.InputAnswers = {"Раздел1"};
+        f.Browse.Command1Click();
+        QCOMPARE(f.List.Lines, QStringList({" (0)", "Раздел1 (0)"}));
+    }
+
+    void deleteTakesOnlyTheSelectedLine() {
+        BrowseFixture f;
+        f.Start();
+        f.Browse.Command2Click(); // nothing selected
+        QCOMPARE(f.List.Lines.size(), 3);
+        QVERIFY(!f.Command2.IsEnabled);
+        f.List.Selected = 0;
+        f.Browse.TopListClick();
+        f.Browse.Command2Click();
+        QCOMPARE(f.List.Lines, QStringList({"Part (5)", "End (10)"}));
+        QCOMPARE(ReadBytes(f.Project()), ThreeSections);
+    }
+
+    void saveWritesTheTableAsItStands() {
+        BrowseFixture f;
+        f.Start();
+        f.Data.Table[2].Text = "changed";
+        f.Browse.Command4Click();
+        QCOMPARE(ReadBytes(f.Project()),
+                 QByteArray(
+                     "2\r\n00000Hello\r\nIntro\r\n00005World\r\nPart\r\n00010changed\r\nEnd\r\n"));
+        QVERIFY(f.Ui.Messages.isEmpty());
+    }
+
+    void saveWithoutProjectAsksForOne() {
+        BrowseFixture f;
+        QCOMPARE(f.Browse.Load(QString()), BrowseState::ReadyWithoutProject);
+        f.Browse.Command4Click(); // dialog cancelled again: nothing changes
+        QCOMPARE(f.Data.ProjectPath, QString());
+        f.Ui.DialogAnswers = {f.Project()};
+        f.Browse.Command4Click();
+        QCOMPARE(f.Data.ProjectPath, f.Project());
+        QCOMPARE(ReadBytes(f.Project()), QByteArray("0\r\n00000\r\n\r\n"));
+        QCOMPARE(f.Ui.DialogFolders.size(), 3);
+    }
+
+    void aFailedSaveIsReportedAndLosesNothing() {
+        BrowseFixture f;
+        f.Start();
+        f.Data.Table[1].Name = QStringLiteral("имя 中");
+        f.List.Selected = 1;
+        f.Browse.Command4Click();
+        QCOMPARE(f.Ui.Messages.size(), 1);
+        QCOMPARE(f.Ui.Messages[0].Text, QStringLiteral("Ошибка в файле ") + f.Project());
+        QCOMPARE(f.Ui.Messages[0].Title, QStringLiteral("Ошибка..."));
+        QCOMPARE(f.Ui.Messages[0].Kind, Icon::Critical);
+        QVERIFY(f.Ui.Messages[0].Detail.contains("U+4E2D"));
+        QCOMPARE(ReadBytes(f.Project()), ThreeSections);
+        QCOMPARE(f.List.Selected, 1);
+        QCOMPARE(f.Data.Table[1].Name, QStringLiteral("имя 中"));
+
+        f.Browse.TopListDblClick(); // the save after an edit reports the same way
+        QCOMPARE(f.Ui.Messages.size(), 2);
+        QCOMPARE(ReadBytes(f.Project()), ThreeSections);
+    }
+
+    void compileShowsNothingAndKeepsTheLabels() {
+        BrowseFixture f;
+        f.Start();
+        f.Ui.InputAnswers = {"New"};
+        f.Browse.Command1Click();
+        f.Browse.Command5Click();
+        QVERIFY(f.Ui.Messages.isEmpty());
+        QCOMPARE(f.List.Lines.last(), QStringLiteral("New (0)"));
+        QCOMPARE(f.Data.Table[3].Offset, qint16(10));
+        QVERIFY(QFile::exists(f.Dir.filePath("book.bin")));
+    }
+
+    void compileWithoutProjectReportsTheOverflowMessage() {
+        BrowseFixture f;
+        QCOMPARE(f.Browse.Load(QString()), BrowseState::ReadyWithoutProject);
+        f.Browse.Command5Click();
+        QCOMPARE(f.Ui.Messages.size(), 1);
+        QCOMPARE(f.Ui.Messages[0].Text,
+                 QStringLiteral("Ошибка переполнения, слишком много данных"));
+    }
+
+    void aboutShowsTheProgramsPurpose() {
+        BrowseFixture f;
+        f.Browse.Command3Click();
+        QCOMPARE(f.Ui.Messages.size(), 1);
+        QCOMPARE(f.Ui.Messages[0].Text,
+                 QStringLiteral("Програма подготовки текстов для записной книжки."));
+        QCOMPARE(f.Ui.Messages[0].Title, QStringLiteral("О программе..."));
+        QCOMPARE(f.Ui.Messages[0].Kind, Icon::Information);
+    }
+
+    void editingStoresRecomputesRefillsAndSaves() {
+        BrowseFixture f;
+        f.Start();
+        f.Editor.Typing = [](ScriptedTextBox& text, ScriptedTextBox& name) {
+            QCOMPARE(text.Value, QStringLiteral("Hello"));
+            text.Value = "ab\r\ncd\r\n";
+            name.Value = " Вступление ";
+        };
+        f.List.Selected = 0;
+        f.Browse.TopListDblClick();
+        QCOMPARE(f.Editor.Opened, QList<int>{0});
+        QCOMPARE(f.List.Lines, QStringList({" Вступление  (0)", "Part (8)", "End (13)"}));
+        QCOMPARE(ReadBytes(f.Project()),
+                 QByteArray("2\r\n00000ab  cd  \r\n \xC2\xF1\xF2\xF3\xEF\xEB\xE5\xED\xE8\xE5 \r\n"
+                            "00008World\r\nPart\r\n00013\r\nEnd\r\n"));
+    }
+
+    void editingWithoutChangeStillSaves() {
+        BrowseFixture f;
+        WriteBytes(f.Project(), "1\r\n00099a\r\nA\r\n00000b\r\nB\r\n");
+        QCOMPARE(f.Browse.Load(f.Project()), BrowseState::Ready);
+        QCOMPARE(f.List.Lines, QStringList({"A (99)", "B (0)"}));
+        f.List.Selected = 1;
+        f.Browse.TopListDblClick();
+        QCOMPARE(f.List.Lines, QStringList({"A (0)", "B (1)"}));
+        QCOMPARE(ReadBytes(f.Project()), QByteArray("1\r\n00000a\r\nA\r\n00001b\r\nB\r\n"));
+    }
+
+    void editingWithoutProjectSavesNothing() {
+        BrowseFixture f;
+        QCOMPARE(f.Browse.Load(QString()), BrowseState::ReadyWithoutProject);
+        f.Ui.InputAnswers = {"A"};
+        f.Browse.Command1Click();
+        f.List.Selected = 1;
+        f.Browse.TopListDblClick();
+        QCOMPARE(f.List.Lines, QStringList({" (0)", "A (0)"}));
+        QVERIFY(f.Ui.Messages.isEmpty());
+        QVERIFY(!QFile::exists(f.Project()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBrowse)
+#include "tst_browse.moc"

@@ -1,0 +1,284 @@
+#include "failure.h"
+#include "fixtures.h"
+#include "frmbrowse.h"
+#include "frmedit.h"
+#include "support.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Runs `act` on the modal window once one is up; the test thread meanwhile sits in the
+// modal window's own event loop.
+void WhenModal(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(modal);
+        }
+    });
+    timer->start();
+}
+
+// Types `text` into `widget` as key presses, one character at a time.
+void Type(QWidget* widget, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// The widgets that take the focus, starting from the one that has it, as Tab moves on.
+QList<QWidget*> TabOrder(int count) {
+    QList<QWidget*> chain{QApplication::focusWidget()};
+    while (chain.size() < count) {
+        QTest::keyClick(chain.last(), Qt::Key_Tab);
+        chain.append(QApplication::focusWidget());
+    }
+    return chain;
+}
+
+// The browse window on a project of two sections.
+struct WindowFixture {
+    QTemporaryDir Dir;
+    Support Data;
+    FrmBrowse Browse{Data};
+
+    WindowFixture() {
+        Data.ProgramFolder = Dir.path();
+        WriteBytes(Project(), "1\r\n00000Hello\r\nIntro\r\n00005World\r\nPart\r\n");
+    }
+    QString Project() const { return Dir.filePath("book.vlp"); }
+    void Start() {
+        QCOMPARE(Browse.Load(Project()), BrowseState::Ready);
+        Browse.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Browse));
+    }
+    void Select(int row) {
+        Browse.TopList->selectionModel()->select(Browse.TopList->model()->index(row, 0),
+                                                 QItemSelectionModel::ClearAndSelect);
+    }
+};
+
+} // namespace
+
+class TestWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void browseWindowLayout() {
+        WindowFixture f;
+        f.Start();
+        FrmBrowse& b = f.Browse;
+        QCOMPARE(b.windowTitle(), QStringLiteral("Browse"));
+        QCOMPARE(b.size(), QSize(173, 233));
+        QCOMPARE(b.minimumSize(), b.maximumSize());
+        QVERIFY(b.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(b.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!b.windowIcon().isNull());
+        const QRect screen = b.screen()->availableGeometry();
+        // Centred as placed before the window had its frame.
+        QVERIFY(qAbs(b.frameGeometry().center().x() - screen.center().x()) <= 4);
+        QVERIFY(qAbs(b.frameGeometry().center().y() - screen.center().y()) <= 16);
+
+        const QList<std::tuple<QPushButton*, int, QString>> buttons{
+            {b.Command4, 0, "Сохранить"},
+            {b.Command5, 32, "Компилировать"},
+            {b.Command3, 64, "О программе..."},
+            {b.Command1, 112, "Добавить раздел"},
+            {b.Command2, 144, "Удалить раздел"}};
+        for (const auto& [button, left, tooltip] : buttons) {
+            QCOMPARE(button->geometry(), QRect(left, 0, 25, 25));
+            QCOMPARE(button->toolTip(), tooltip);
+            QVERIFY(!button->icon().isNull());
+            QVERIFY(button->isEnabled());
+        }
+        QCOMPARE(b.TopList->geometry(), QRect(0, 32, 169, 199));
+        QCOMPARE(b.TopList->model()->rowCount(), 2);
+        QCOMPARE(b.TopList->model()->index(1, 0).data().toString(), QStringLiteral("Part (5)"));
+    }
+
+    void browseFocusAndTabOrder() {
+        WindowFixture f;
+        f.Start();
+        FrmBrowse& b = f.Browse;
+        QApplication::setActiveWindow(&b);
+        QCOMPARE(QApplication::focusWidget(), b.TopList);
+        QCOMPARE(TabOrder(6), (QList<QWidget*>{b.TopList, b.Command1, b.Command2, b.Command4,
+                                               b.Command5, b.Command3}));
+    }
+
+    void selectingALineEnablesDelete() {
+        WindowFixture f;
+        f.Start();
+        f.Browse.Command2->click(); // nothing selected: only disables
+        QVERIFY(!f.Browse.Command2->isEnabled());
+        QTest::keyClick(f.Browse.TopList, Qt::Key_Down);
+        QVERIFY(f.Browse.Command2->isEnabled());
+    }
+
+    void editorLayoutAndTyping() {
+        WindowFixture f;
+        f.Start();
+        f.Select(1);
+        bool checked = false;
+        WhenModal([&](QWidget* modal) {
+            auto* editor = qobject_cast<FrmEdit*>(modal);
+            QVERIFY(editor);
+            QVERIFY(QTest::qWaitForWindowExposed(editor));
+            QCOMPARE(editor->windowTitle(), QStringLiteral("Part (5)"));
+            QCOMPARE(editor->size(), QSize(302, 212));
+            QCOMPARE(editor->frameGeometry().top(), f.Browse.frameGeometry().top());
+            QCOMPARE(editor->frameGeometry().left(), f.Browse.frameGeometry().left() +
+                                                         f.Browse.frameGeometry().width() +
+                                                         EditorGap);
+            QVERIFY(editor->windowFlags() & Qt::WindowMaximizeButtonHint);
+            QCOMPARE(editor->CmdDelCar->geometry(), QRect(0, 0, 19, 19));
+            QCOMPARE(editor->CmdDelCar->text(), QStringLiteral("(*)"));
+            QCOMPARE(editor->CmdDelCar->toolTip(), QStringLiteral("Удалить все переносы строк"));
+            QCOMPARE(editor->TxtDesc->geometry(), QRect(24, 0, 278, 19));
+            QCOMPARE(editor->TxtEdit->geometry(), QRect(0, 24, 302, 188));
+            QCOMPARE(editor->TxtEdit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            QCOMPARE(editor->TxtEdit->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+            QCOMPARE(QApplication::focusWidget(), editor->TxtEdit);
+            QCOMPARE(TabOrder(3),
+                     (QList<QWidget*>{editor->TxtEdit, editor->TxtDesc, editor->CmdDelCar}));
+            QCOMPARE(editor->TxtDesc->text(), QStringLiteral("Part"));
+
+            // A window lower than the text box keeps its height; the widths still follow.
+            editor->resize(400, 10);
+            QCOMPARE(editor->TxtEdit->geometry(), QRect(0, 24, 400, 188));
+            QCOMPARE(editor->TxtDesc->width(), 376);
+            editor->resize(302, 212);
+
+            editor->TxtEdit->clear();
+            Type(editor->TxtEdit, QStringLiteral("один"));
+            QTest::keyClick(editor->TxtEdit, Qt::Key_Return);
+            Type(editor->TxtEdit, QStringLiteral("два"));
+            QTest::keyClick(editor->TxtDesc, Qt::Key_End);
+            Type(editor->TxtDesc, QStringLiteral("!"));
+            QTest::keyClick(editor->TxtDesc, Qt::Key_Return); // presses nothing
+            QTest::keyClick(editor->TxtEdit, Qt::Key_Escape); // closes nothing
+            QVERIFY(editor->isVisible());
+            QCOMPARE(editor->TxtEdit->toPlainText(), QStringLiteral("один\nдва"));
+            checked = true;
+            editor->close();
+        });
+        QTest::mouseDClick(
+            f.Browse.TopList->viewport(), Qt::LeftButton, {},
+            f.Browse.TopList->visualRect(f.Browse.TopList->model()->index(1, 0)).center());
+        QVERIFY(checked);
+        QVERIFY(!f.Browse.Editor());
+        QCOMPARE(f.Data.Table[1].Text, QStringLiteral("один  два"));
+        QCOMPARE(f.Data.Table[1].Name, QStringLiteral("Part!"));
+        QCOMPARE(
+            ReadBytes(f.Project()),
+            QByteArray(
+                "1\r\n00000Hello\r\nIntro\r\n00005\xEE\xE4\xE8\xED  \xE4\xE2\xE0\r\nPart!\r\n"));
+        QCOMPARE(f.Browse.TopList->selectionModel()->selectedRows().size(), 0);
+    }
+
+    void enterOnASelectedLineOpensTheEditor() {
+        WindowFixture f;
+        f.Start();
+        f.Select(0);
+        QString caption;
+        WhenModal([&](QWidget* modal) {
+            caption = modal->windowTitle();
+            modal->close();
+        });
+        QTest::keyClick(f.Browse.TopList, Qt::Key_Return);
+        QCOMPARE(caption, QStringLiteral("Intro (0)"));
+    }
+
+    void theTextBoxGivesLineBreaksAsCrLf() {
+        QPlainTextEdit edit;
+        QtTextBox box(&edit);
+        const QString text = QStringLiteral("a\u00A0b\r\nc");
+        box.SetText(text);
+        QCOMPARE(edit.toPlainText(), QStringLiteral("a b\nc"));
+        QCOMPARE(box.Text(), text);
+        QVERIFY_THROWS_EXCEPTION(Failure, box.SetHeight(-1));
+    }
+
+    void startupFailureShowsTheMessageBox() {
+        QTemporaryDir dir;
+        Support data;
+        FrmBrowse browse(data);
+        const QString missing = dir.filePath("missing.vlp");
+        QString title, text, detail;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        qsizetype buttons = 0;
+        WhenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            detail = box->informativeText();
+            icon = box->icon();
+            buttons = box->buttons().size();
+            box->close();
+        });
+        QCOMPARE(browse.Load(missing), BrowseState::Ended);
+        QCOMPARE(title, QStringLiteral("Ошибка..."));
+        QCOMPARE(text, QStringLiteral("Ошибка в файле ") + missing);
+        QVERIFY(!detail.isEmpty());
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(buttons, 1);
+        QVERIFY(!browse.isVisible());
+    }
+
+    void aMessageWithoutTitleShowsTheProgramsName() {
+        QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+        QString title;
+        WhenModal([&](QWidget* modal) {
+            title = modal->windowTitle();
+            modal->close();
+        });
+        QtToolkit().MessageBox(QStringLiteral("Error compiling"), QString(), Icon::None);
+        QCOMPARE(title, QStringLiteral("Velmora"));
+    }
+
+    void theSaveDialogReturnsThePathAsTyped() {
+        QTemporaryDir dir;
+        QStringList filters;
+        QString suffix = QStringLiteral("unset");
+        bool confirms = false;
+        WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            filters = dialog->nameFilters();
+            suffix = dialog->defaultSuffix();
+            confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+            dialog->selectFile(QStringLiteral("book"));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        const QString path = QtToolkit().SaveFileDialog(dir.path(), QStringLiteral("Проекты"),
+                                                        QStringLiteral("*.vlp"));
+        QCOMPARE(filters, QStringList{"Проекты (*.vlp)"});
+        QCOMPARE(suffix, QString());
+        QVERIFY(confirms);
+        QCOMPARE(path, dir.filePath("book"));
+    }
+};
+
+QTEST_MAIN(TestWindows)
+#include "tst_windows.moc"

@@ -1,0 +1,218 @@
+#include "qttoolkit.h"
+
+#include "failure.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QListView>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStringListModel>
+#include <QSvgRenderer>
+#include <QTextDocument>
+#include <QTranslator>
+
+namespace {
+
+[[noreturn]] void Refused(const char* what, int value) {
+    throw Failure(QStringLiteral("The %1 %2 is refused").arg(QLatin1String(what)).arg(value));
+}
+
+} // namespace
+
+void QtToolkit::MessageBox(const QString& text, const QString& title, Icon icon,
+                           const QString& detail) {
+    QMessageBox box(Parent);
+    box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
+    box.setText(text);
+    box.setInformativeText(detail);
+    box.setIcon(icon == Icon::Critical      ? QMessageBox::Critical
+                : icon == Icon::Information ? QMessageBox::Information
+                                            : QMessageBox::NoIcon);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+QString QtToolkit::InputBox(const QString& prompt, const QString& title,
+                            const QString& defaultText) {
+    bool accepted = false;
+    const QString text =
+        QInputDialog::getText(Parent, title, prompt, QLineEdit::Normal, defaultText, &accepted);
+    return accepted ? text : QString();
+}
+
+QString QtToolkit::SaveFileDialog(const QString& initialFolder, const QString& filterDescription,
+                                  const QString& filterPattern) {
+    // Qt's own dialog, so that it looks and behaves the same on every desktop. It asks
+    // before an existing file is replaced and adds no suffix to the name typed.
+    QFileDialog dialog(Parent, QString(), initialFolder,
+                       filterDescription + QStringLiteral(" (") + filterPattern + QLatin1Char(')'));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+QtListBox::QtListBox(QListView* view) : View(view), Model(new QStringListModel(view)) {
+    View->setModel(Model);
+}
+
+void QtListBox::SetItems(const QStringList& lines) {
+    Model->setStringList(lines);
+    View->clearSelection();
+}
+
+int QtListBox::ListIndex() const {
+    const QModelIndexList selected = View->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.constFirst().row();
+}
+
+void QtPushButton::SetEnabled(bool enabled) {
+    Button->setEnabled(enabled);
+}
+
+bool QtPushButton::Enabled() const {
+    return Button->isEnabled();
+}
+
+QString QtLineBox::Text() const {
+    return Edit->text();
+}
+
+void QtLineBox::SetText(const QString& text) {
+    Edit->setText(text);
+}
+
+int QtLineBox::Left() const {
+    return Edit->x();
+}
+
+int QtLineBox::Top() const {
+    return Edit->y();
+}
+
+void QtLineBox::SetWidth(int width) {
+    if (width < 0)
+        Refused("width", width);
+    Edit->resize(width, Edit->height());
+}
+
+void QtLineBox::SetHeight(int height) {
+    if (height < 0)
+        Refused("height", height);
+    Edit->resize(Edit->width(), height);
+}
+
+QString QtTextBox::Text() const {
+    // The raw text, since the plain one turns no-break spaces into spaces; its paragraph
+    // and line separators are the line breaks the user typed.
+    QString text = Edit->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    return text;
+}
+
+void QtTextBox::SetText(const QString& text) {
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Edit->setPlainText(plain);
+}
+
+int QtTextBox::Left() const {
+    return Edit->x();
+}
+
+int QtTextBox::Top() const {
+    return Edit->y();
+}
+
+void QtTextBox::SetWidth(int width) {
+    if (width < 0)
+        Refused("width", width);
+    Edit->resize(width, Edit->height());
+}
+
+void QtTextBox::SetHeight(int height) {
+    if (height < 0)
+        Refused("height", height);
+    Edit->resize(Edit->width(), height);
+}
+
+void QtLabel::SetText(const QString& text) {
+    Widget->setText(text);
+}
+
+void QtWindow::SetCaption(const QString& caption) {
+    Widget->setWindowTitle(caption);
+}
+
+int QtWindow::Left() const {
+    return Widget->frameGeometry().x();
+}
+
+int QtWindow::Top() const {
+    return Widget->frameGeometry().y();
+}
+
+int QtWindow::OuterWidth() const {
+    return Widget->frameGeometry().width();
+}
+
+int QtWindow::OuterHeight() const {
+    return Widget->frameGeometry().height();
+}
+
+void QtWindow::Move(int left, int top) {
+    Widget->move(left, top);
+}
+
+QRect QtWindow::ScreenArea() const {
+    const QScreen* screen = Widget->screen() ? Widget->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+int QtWindow::ClientWidth() const {
+    return Widget->width();
+}
+
+int QtWindow::ClientHeight() const {
+    return Widget->height();
+}
+
+void QtWindow::Repaint() {
+    Widget->repaint();
+}
+
+QIcon SvgIcon(const QString& resource) {
+    QSvgRenderer renderer(resource);
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+void LoadQtTranslations() {
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "toolkit.h"
+
+#include <QIcon>
+
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPlainTextEdit;
+class QStringListModel;
+class QWidget;
+
+// The toolkit's dialogs on Qt Widgets. Each is modal and returns once the user closed it.
+class QtToolkit : public Toolkit {
+public:
+    // `parent` is the window the dialogs belong to; null for none.
+    explicit QtToolkit(QWidget* parent = nullptr) : Parent(parent) {}
+
+    void SetParent(QWidget* parent) { Parent = parent; }
+
+    void MessageBox(const QString& text, const QString& title, Icon icon,
+                    const QString& detail = {}) override;
+    QString InputBox(const QString& prompt, const QString& title,
+                     const QString& defaultText) override;
+    QString SaveFileDialog(const QString& initialFolder, const QString& filterDescription,
+                           const QString& filterPattern) override;
+
+private:
+    QWidget* Parent;
+};
+
+// A list view over a plain list of lines, which copes with a million of them.
+class QtListBox : public ListBox {
+public:
+    explicit QtListBox(QListView* view);
+    void SetItems(const QStringList& lines) override;
+    int ListIndex() const override;
+
+private:
+    QListView* View;
+    QStringListModel* Model;
+};
+
+class QtPushButton : public PushButton {
+public:
+    explicit QtPushButton(QAbstractButton* button) : Button(button) {}
+    void SetEnabled(bool enabled) override;
+    bool Enabled() const override;
+
+private:
+    QAbstractButton* Button;
+};
+
+// A one-line box.
+class QtLineBox : public TextBox {
+public:
+    explicit QtLineBox(QLineEdit* edit) : Edit(edit) {}
+    QString Text() const override;
+    void SetText(const QString& text) override;
+    int Left() const override;
+    int Top() const override;
+    void SetWidth(int width) override;
+    void SetHeight(int height) override;
+
+private:
+    QLineEdit* Edit;
+};
+
+// A multi-line box; its line breaks read as CR LF.
+class QtTextBox : public TextBox {
+public:
+    explicit QtTextBox(QPlainTextEdit* edit) : Edit(edit) {}
+    QString Text() const override;
+    void SetText(const QString& text) override;
+    int Left() const override;
+    int Top() const override;
+    void SetWidth(int width) override;
+    void SetHeight(int height) override;
+
+private:
+    QPlainTextEdit* Edit;
+};
+
+class QtLabel : public Label {
+public:
+    explicit QtLabel(QLabel* label) : Widget(label) {}
+    void SetText(const QString& text) override;
+
+private:
+    QLabel* Widget;
+};
+
+class QtWindow : public Window {
+public:
+    explicit QtWindow(QWidget* window) : Widget(window) {}
+    void SetCaption(const QString& caption) override;
+    int Left() const override;
+    int Top() const override;
+    int OuterWidth() const override;
+    int OuterHeight() const override;
+    void Move(int left, int top) override;
+    QRect ScreenArea() const override;
+    int ClientWidth() const override;
+    int ClientHeight() const override;
+    void Repaint() override;
+
+private:
+    QWidget* Widget;
+};
+
+// An icon drawn from one of the program's SVG drawings, sharp at every size.
+QIcon SvgIcon(const QString& resource);
+
+// Loads Qt's own translations for the user's language, so that the standard buttons and
+// labels of dialogs speak it.
+void LoadQtTranslations();

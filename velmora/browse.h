@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+struct Support;
+class Toolkit;
+class ListBox;
+class PushButton;
+
+// Opens the section editor for one section and returns once it has closed and stored it.
+class EditorOpener {
+public:
+    virtual ~EditorOpener() = default;
+    virtual void OpenEditor(int topNum) = 0;
+};
+
+// What the load step led to.
+enum class BrowseState { Ready, ReadyWithoutProject, Ended };
+
+// The browse window's handlers: plain logic over the program's data and the toolkit.
+class BrowseHandlers {
+public:
+    BrowseHandlers(Support& support, Toolkit& toolkit, ListBox& topList, PushButton& command2,
+                   EditorOpener& editor);
+
+    // The load step, before the window is first shown. `argument` is the command line's.
+    BrowseState Load(const QString& argument);
+    // Refills the list from the sections, with no line selected.
+    void Reload();
+
+    void Command1Click(); // add a section
+    void Command2Click(); // delete the selected section
+    void Command3Click(); // About
+    void Command4Click(); // save
+    void Command5Click(); // compile
+    void TopListClick();
+    void TopListDblClick();
+
+private:
+    // Asks for a project path in the save dialog; empty when cancelled.
+    QString AskProjectPath();
+    // Saves to the project path, reporting a failure; the program goes on.
+    void Save();
+
+    Support& Data;
+    Toolkit& Ui;
+    ListBox& TopList;
+    PushButton& Command2;
+    EditorOpener& Editor;
+};

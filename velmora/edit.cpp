@@ -1,0 +1,62 @@
+#include "edit.h"
+
+#include "failure.h"
+#include "sections.h"
+#include "toolkit.h"
+
+#include <algorithm>
+
+namespace {
+
+// Every CR, then every LF, becomes one space: a typed line break becomes two.
+QString WithoutLineBreaks(QString text) {
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+// Tries one change of size; a size the toolkit refuses is skipped.
+template <typename Change> void Attempt(Change change) {
+    try {
+        change();
+    } catch (const Failure&) {
+    }
+}
+
+} // namespace
+
+EditHandlers::EditHandlers(Sections& sections, Window& self, const Window& browse, TextBox& txtEdit,
+                           TextBox& txtDesc)
+    : Table(sections), Self(self), Browse(browse), TxtEdit(txtEdit), TxtDesc(txtDesc) {}
+
+void EditHandlers::Load() {
+    int left = Browse.Left() + Browse.OuterWidth() + EditorGap;
+    int top = Browse.Top();
+    // Beside the browse window, but back inside the screen where that would leave it.
+    const QRect screen = Self.ScreenArea();
+    if (screen.isValid()) {
+        left = std::max(screen.left(), std::min(left, screen.right() + 1 - Self.OuterWidth()));
+        top = std::max(screen.top(), std::min(top, screen.bottom() + 1 - Self.OuterHeight()));
+    }
+    Self.Move(left, top);
+    TxtEdit.SetText(Table[TopNum].Text);
+    TxtDesc.SetText(Table[TopNum].Name);
+    Self.SetCaption(SectionLabel(Table, TopNum));
+}
+
+void EditHandlers::Resize() {
+    Attempt([&] { TxtEdit.SetHeight(Self.ClientHeight() - TxtEdit.Top()); });
+    Attempt([&] { TxtEdit.SetWidth(Self.ClientWidth()); });
+    Attempt([&] { TxtDesc.SetWidth(Self.ClientWidth() - TxtDesc.Left()); });
+}
+
+void EditHandlers::CmdDelCarClick() {
+    TxtEdit.SetText(WithoutLineBreaks(TxtEdit.Text()));
+}
+
+void EditHandlers::Unload() {
+    const QString text = WithoutLineBreaks(TxtEdit.Text());
+    TxtEdit.SetText(text);
+    Table[TopNum].Text = text;
+    Table[TopNum].Name = TxtDesc.Text();
+}

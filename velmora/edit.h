@@ -1,0 +1,31 @@
+#pragma once
+
+class Sections;
+class TextBox;
+class Window;
+
+// The section editor's handlers: plain logic over the sections and the toolkit.
+class EditHandlers {
+public:
+    // `self` is the editor's window, `browse` the browse window that opens it.
+    EditHandlers(Sections& sections, Window& self, const Window& browse, TextBox& txtEdit,
+                 TextBox& txtDesc);
+
+    // The index of the section being edited; set before each opening.
+    int TopNum = 0;
+
+    void Load();   // the open step: place the window, fill the boxes, set the caption
+    void Resize(); // the boxes follow the window's size
+    void CmdDelCarClick();
+    void Unload(); // the closing step: store the name and the text
+
+private:
+    Sections& Table;
+    Window& Self;
+    const Window& Browse;
+    TextBox& TxtEdit;
+    TextBox& TxtDesc;
+};
+
+// The editor's gap to the right of the browse window: 100 twips.
+inline constexpr int EditorGap = 7;

@@ -1,0 +1,117 @@
+#include "frmbrowse.h"
+
+#include "frmedit.h"
+#include "support.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QListView>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+QPushButton* PictureButton(QWidget* parent, const char* name, const QString& picture,
+                           const QString& tooltip, int left) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(SvgIcon(picture));
+    button->setIconSize(QSize(16, 16));
+    button->setToolTip(tooltip);
+    button->setGeometry(left, 0, 25, 25);
+    return button;
+}
+
+} // namespace
+
+FrmBrowse::FrmBrowse(Support& support)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      Command1(PictureButton(this, "Command1", QStringLiteral(":/icons/add.svg"),
+                             QStringLiteral("Добавить раздел"), 112)),
+      Command2(PictureButton(this, "Command2", QStringLiteral(":/icons/delete.svg"),
+                             QStringLiteral("Удалить раздел"), 144)),
+      Command3(PictureButton(this, "Command3", QStringLiteral(":/icons/about.svg"),
+                             QStringLiteral("О программе..."), 64)),
+      Command4(PictureButton(this, "Command4", QStringLiteral(":/icons/save.svg"),
+                             QStringLiteral("Сохранить"), 0)),
+      Command5(PictureButton(this, "Command5", QStringLiteral(":/icons/compile.svg"),
+                             QStringLiteral("Компилировать"), 32)),
+      TopList(new QListView(this)), Data(support), Dialogs(this), List(TopList),
+      DeleteButton(Command2), Self(this), Logic(support, Dialogs, List, DeleteButton, *this) {
+    setObjectName(QStringLiteral("FrmBrowse"));
+    setWindowTitle(QStringLiteral("Browse"));
+    setWindowIcon(SvgIcon(QStringLiteral(":/icons/velmora.svg")));
+    setFixedSize(173, 233);
+
+    TopList->setObjectName(QStringLiteral("TopList"));
+    TopList->setGeometry(0, 32, 169, 199);
+    TopList->setSelectionMode(QAbstractItemView::SingleSelection);
+    TopList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every line has the same height, which keeps a list of a million lines quick.
+    TopList->setUniformItemSizes(true);
+    TopList->installEventFilter(this);
+    TopList->viewport()->installEventFilter(this);
+
+    setTabOrder(TopList, Command1);
+    setTabOrder(Command1, Command2);
+    setTabOrder(Command2, Command4);
+    setTabOrder(Command4, Command5);
+    setTabOrder(Command5, Command3);
+    TopList->setFocus();
+
+    connect(Command1, &QPushButton::clicked, this, [this] { Logic.Command1Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Logic.Command2Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Logic.Command3Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Logic.Command4Click(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Logic.Command5Click(); });
+    connect(TopList, &QListView::clicked, this, [this] { Logic.TopListClick(); });
+    connect(TopList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (List.ListIndex() >= 0)
+            Logic.TopListClick();
+    });
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect centred(QPoint(), frameGeometry().size());
+        centred.moveCenter(screen->availableGeometry().center());
+        move(centred.topLeft());
+    }
+}
+
+FrmBrowse::~FrmBrowse() = default;
+
+BrowseState FrmBrowse::Load(const QString& argument) {
+    return Logic.Load(argument);
+}
+
+void FrmBrowse::OpenEditor(int topNum) {
+    FrmEdit editor(Data.Table, Self, this);
+    OpenEditorWindow = &editor;
+    editor.OpenModal(topNum);
+}
+
+void FrmBrowse::closeEvent(QCloseEvent* event) {
+    // Closing the main window closes the editor too, which stores its section; nothing
+    // is saved and nothing is asked.
+    if (OpenEditorWindow)
+        OpenEditorWindow->close();
+    QWidget::closeEvent(event);
+}
+
+bool FrmBrowse::eventFilter(QObject* watched, QEvent* event) {
+    const bool onList = watched == TopList || watched == TopList->viewport();
+    if (onList && event->type() == QEvent::MouseButtonDblClick) {
+        Logic.TopListDblClick();
+        return true;
+    }
+    if (watched == TopList && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Logic.TopListDblClick();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

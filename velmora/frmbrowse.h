@@ -1,0 +1,50 @@
+#pragma once
+
+#include "browse.h"
+#include "frmedit.h"
+#include "qttoolkit.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QListView;
+class QPushButton;
+struct Support;
+
+// The main window: the list of sections and five buttons. The widgets only forward their
+// events to the handlers.
+class FrmBrowse : public QWidget, public EditorOpener {
+    Q_OBJECT
+
+public:
+    explicit FrmBrowse(Support& support);
+    ~FrmBrowse() override;
+
+    // The load step; the window is to be shown only when it did not end the program.
+    BrowseState Load(const QString& argument);
+    BrowseHandlers& Handlers() { return Logic; }
+    // The editor while it is open, else null.
+    FrmEdit* Editor() const { return OpenEditorWindow; }
+
+    void OpenEditor(int topNum) override;
+
+    QPushButton* Command1;
+    QPushButton* Command2;
+    QPushButton* Command3;
+    QPushButton* Command4;
+    QPushButton* Command5;
+    QListView* TopList;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Support& Data;
+    QtToolkit Dialogs;
+    QtListBox List;
+    QtPushButton DeleteButton;
+    QtWindow Self;
+    BrowseHandlers Logic;
+    QPointer<FrmEdit> OpenEditorWindow;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "edit.h"
+#include "qttoolkit.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// The section editor: a name box, a text box and a button that removes line breaks.
+// The widgets only forward their events to the handlers.
+class FrmEdit : public QDialog {
+    Q_OBJECT
+
+public:
+    FrmEdit(Sections& sections, const Window& browse, QWidget* parent);
+
+    // Opens the editor modally for the section at `topNum`; returns once it has closed
+    // and stored the section.
+    void OpenModal(int topNum);
+
+    QPushButton* CmdDelCar;
+    QLineEdit* TxtDesc;
+    QPlainTextEdit* TxtEdit;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+public slots:
+    void done(int result) override;
+
+private:
+    QtWindow Self;
+    QtTextBox EditBox;
+    QtLineBox DescBox;
+    EditHandlers Handlers;
+    bool Closed = false;
+};
