@@ -11,3 +11,15 @@ echo "== Linjo"
 bench/bench_linjo.sh "$bin/linjo"
 echo "== Project file and image"
 "$bin/bench_project"
+
+echo "== Velmora"
+work=$(mktemp -d /dev/shm/velmora-bench.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+"$bin/bench_velmora" make "$work/p8k.vlp" 8000
+"$bin/bench_velmora" make "$work/p1m.vlp" 1000000
+echo "  start-up to a painted browse window, 8,000 sections, beside one empty Qt window:"
+hyperfine -N --warmup 3 --runs 30 --style basic \
+    "$bin/bench_velmora startup $work/p8k.vlp" "$bin/bench_velmora empty" 2>&1 |
+    grep -E 'Time|faster|±' | sed 's/^/    /'
+"$bin/bench_velmora" reload "$work/p8k.vlp"
+"$bin/bench_velmora" reload "$work/p1m.vlp"

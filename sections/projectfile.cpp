@@ -2,9 +2,9 @@
 
 #include "codepage.h"
 #include "failure.h"
-#include "linecursor.h"
 #include "sections.h"
 #include "textfile.h"
+#include "textreader.h"
 
 #include <limits>
 #include <optional>
@@ -75,15 +75,14 @@ void SaveProject(const Sections& sections, const QString& path) {
 }
 
 void LoadProject(Sections& sections, const QString& path) {
-    const QString text = FromCodePage(ReadWholeFile(path));
-    LineCursor<QStringView> lines(text);
+    TextReader lines(path);
     auto fail = [&](const QString& reason) {
         throw Failure(QStringLiteral("Line %1: %2").arg(lines.LinesRead()).arg(reason), path);
     };
 
     if (lines.AtEnd())
         throw Failure(QStringLiteral("The file is empty: it has no first line"), path);
-    const QStringView first = lines.ReadLine();
+    const QString first = lines.ReadLine();
     const std::optional<qint64> highest = ParseWholeNumber(first);
     if (!highest)
         fail(QStringLiteral("%1 is not a whole number of sections").arg(Quoted(first)));
@@ -98,11 +97,11 @@ void LoadProject(Sections& sections, const QString& path) {
     }
 
     for (qint64 k = 0; !lines.AtEnd(); ++k) {
-        const QStringView line = lines.ReadLine();
+        QString line = lines.ReadLine();
         if (k > *highest)
             fail(QStringLiteral("the file holds more sections than its first line announces (%1)")
                      .arg(*highest + 1));
-        const QStringView field = line.first(std::min<qsizetype>(line.size(), 5));
+        const QStringView field = QStringView(line).first(std::min<qsizetype>(line.size(), 5));
         const std::optional<qint64> offset = ParseWholeNumber(field);
         if (!offset)
             fail(QStringLiteral("the offset field %1 holds no number").arg(Quoted(field)));
@@ -111,11 +110,12 @@ void LoadProject(Sections& sections, const QString& path) {
             fail(QStringLiteral("the offset %1 lies outside -32768 to 32767").arg(*offset));
         Section& entry = sections[static_cast<int>(k)];
         entry.Offset = static_cast<qint16>(*offset);
-        entry.Text = line.sliced(field.size()).toString();
+        line.remove(0, field.size());
+        entry.Text = std::move(line);
         if (lines.AtEnd())
             throw Failure(QStringLiteral("Line %1: the file ends before the name of this section")
                               .arg(lines.LinesRead() + 1),
                           path);
-        entry.Name = lines.ReadLine().toString();
+        entry.Name = lines.ReadLine();
     }
 }

@@ -12,10 +12,11 @@ public:
     QStringList Lines;
     int Selected = -1;
 
-    void SetItems(const QStringList& lines) override {
-        Lines = lines;
+    void Clear() override {
+        Lines.clear();
         Selected = -1;
     }
+    void AddItem(const QString& line) override { Lines.append(line); }
     int ListIndex() const override { return Selected; }
 };
 

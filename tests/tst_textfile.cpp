@@ -1,8 +1,8 @@
 #include "codepage.h"
 #include "failure.h"
 #include "fixtures.h"
-#include "linecursor.h"
 #include "textfile.h"
+#include "textreader.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,16 +53,22 @@ private slots:
         QTest::newRow("lone cr is a character") << QByteArray("a\rb\r\nc\r") << L{"a\rb", "c\r"};
         QTest::newRow("empty lines") << QByteArray("\r\n\r\n") << L{"", ""};
         QTest::newRow("no final end") << QByteArray("x") << L{"x"};
+        QTest::newRow("cyrillic") << QByteArray("\xC0\xE1\r\n") << L{"\xC0\xE1"};
+        // A CR LF split between two blocks of reading.
+        const QByteArray big((1 << 20) - 1, 'b');
+        QTest::newRow("across blocks") << big + "\r\nz" << L{big, "z"};
     }
     void linesEndAtCrLfOrLf() {
         QFETCH(QByteArray, content);
         QFETCH(QList<QByteArray>, lines);
-        LineCursor<QByteArrayView> cursor(content);
+        QTemporaryDir dir;
+        WriteBytes(dir.filePath("in.txt"), content);
+        TextReader reader(dir.filePath("in.txt"));
         QList<QByteArray> read;
-        while (!cursor.AtEnd())
-            read.append(cursor.ReadLine().toByteArray());
+        while (!reader.AtEnd())
+            read.append(ToCodePage(reader.ReadLine()));
         QCOMPARE(read, lines);
-        QCOMPARE(cursor.LinesRead(), lines.size());
+        QCOMPARE(reader.LinesRead(), lines.size());
     }
 
     void firstLineStopsAtItsEnd_data() {

@@ -3,6 +3,7 @@
 #include "failure.h"
 
 #include <QAbstractButton>
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -13,12 +14,10 @@
 #include <QListView>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QStringListModel>
-#include <QSvgRenderer>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTranslator>
 
 namespace {
@@ -64,16 +63,66 @@ QString QtToolkit::SaveFileDialog(const QString& initialFolder, const QString& f
     return dialog.selectedFiles().constFirst();
 }
 
-QtListBox::QtListBox(QListView* view) : View(view), Model(new QStringListModel(view)) {
+// The lines of a list box, back to back in one string. Lines added wait until Publish,
+// which shows them all in one step: a refill of a million lines is one change of the view.
+class LineModel : public QAbstractListModel {
+public:
+    explicit LineModel(QObject* parent) : QAbstractListModel(parent) {}
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : Shown; }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || index.row() < 0 || index.row() >= Shown)
+            return {};
+        const qsizetype start = Starts[size_t(index.row())];
+        const qsizetype end =
+            size_t(index.row()) + 1 < Starts.size() ? Starts[size_t(index.row()) + 1] : Text.size();
+        return Text.sliced(start, end - start);
+    }
+
+    void Clear() {
+        beginResetModel();
+        Text = QString();
+        Starts = {};
+        Shown = 0;
+        endResetModel();
+    }
+
+    void Add(const QString& line) {
+        if (Starts.size() == size_t(Shown))
+            QTimer::singleShot(0, this, [this] { Publish(); });
+        Starts.push_back(Text.size());
+        Text += line;
+    }
+
+    void Publish() {
+        if (Starts.size() == size_t(Shown))
+            return;
+        beginInsertRows(QModelIndex(), Shown, int(Starts.size()) - 1);
+        Shown = int(Starts.size());
+        endInsertRows();
+    }
+
+private:
+    QString Text;
+    std::vector<qsizetype> Starts;
+    int Shown = 0;
+};
+
+QtListBox::QtListBox(QListView* view) : View(view), Model(new LineModel(view)) {
     View->setModel(Model);
 }
 
-void QtListBox::SetItems(const QStringList& lines) {
-    Model->setStringList(lines);
-    View->clearSelection();
+void QtListBox::Clear() {
+    Model->Clear();
+}
+
+void QtListBox::AddItem(const QString& line) {
+    Model->Add(line);
 }
 
 int QtListBox::ListIndex() const {
+    Model->Publish();
     const QModelIndexList selected = View->selectionModel()->selectedRows();
     return selected.isEmpty() ? -1 : selected.constFirst().row();
 }
@@ -195,17 +244,8 @@ void QtWindow::Repaint() {
 }
 
 QIcon SvgIcon(const QString& resource) {
-    QSvgRenderer renderer(resource);
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    // Qt's SVG icon engine draws the picture at each size when it is first needed.
+    return QIcon(resource);
 }
 
 void LoadQtTranslations() {

@@ -9,7 +9,6 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPlainTextEdit;
-class QStringListModel;
 class QWidget;
 
 // The toolkit's dialogs on Qt Widgets. Each is modal and returns once the user closed it.
@@ -31,16 +30,20 @@ private:
     QWidget* Parent;
 };
 
-// A list view over a plain list of lines, which copes with a million of them.
+class LineModel;
+
+// A list view over lines kept back to back in one string, so that a million of them take
+// little memory. Lines added are shown together once the handler that adds them returns.
 class QtListBox : public ListBox {
 public:
     explicit QtListBox(QListView* view);
-    void SetItems(const QStringList& lines) override;
+    void Clear() override;
+    void AddItem(const QString& line) override;
     int ListIndex() const override;
 
 private:
     QListView* View;
-    QStringListModel* Model;
+    LineModel* Model;
 };
 
 class QtPushButton : public PushButton {

@@ -34,8 +34,10 @@ public:
 class ListBox {
 public:
     virtual ~ListBox() = default;
-    // The list becomes these lines, in order, with no line selected.
-    virtual void SetItems(const QStringList& lines) = 0;
+    // Empties the list.
+    virtual void Clear() = 0;
+    // Appends a line; a refill leaves no line selected.
+    virtual void AddItem(const QString& line) = 0;
     // The selected line counted from 0, or -1 when none is selected.
     virtual int ListIndex() const = 0;
 };

@@ -6,8 +6,6 @@
 #include "support.h"
 #include "toolkit.h"
 
-#include <QStringList>
-
 namespace {
 
 const QString FileError = QStringLiteral("Ошибка в файле ");
@@ -20,7 +18,7 @@ BrowseHandlers::BrowseHandlers(Support& support, Toolkit& toolkit, ListBox& topL
     : Data(support), Ui(toolkit), TopList(topList), Command2(command2), Editor(editor) {}
 
 BrowseState BrowseHandlers::Load(const QString& argument) {
-    TopList.SetItems({});
+    TopList.Clear();
     ResetSections(Data.Table);
     try {
         if (!argument.isEmpty()) {
@@ -44,12 +42,10 @@ BrowseState BrowseHandlers::Load(const QString& argument) {
 }
 
 void BrowseHandlers::Reload() {
+    TopList.Clear();
     const int highest = Data.Table.HighestIndex();
-    QStringList labels;
-    labels.reserve(highest + 1);
     for (int i = 0; i <= highest; ++i)
-        labels.append(SectionLabel(Data.Table, i));
-    TopList.SetItems(labels);
+        TopList.AddItem(SectionLabel(Data.Table, i));
 }
 
 void BrowseHandlers::Command1Click() {

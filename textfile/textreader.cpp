@@ -1,0 +1,54 @@
+#include "textreader.h"
+
+#include "failure.h"
+
+namespace {
+
+constexpr qint64 BlockSize = 1 << 20;
+
+} // namespace
+
+TextReader::TextReader(const QString& path) : File(path), Decoder("windows-1251") {
+    if (!Decoder.isValid())
+        throw Failure(QStringLiteral("This Qt has no converter for the code page windows-1251"));
+    if (!File.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("Cannot open for reading: %1").arg(File.errorString()), path);
+}
+
+void TextReader::Fill() {
+    while (!Ended && Held.indexOf(QLatin1Char('\n'), Pos) < 0) {
+        Held.remove(0, Pos);
+        Pos = 0;
+        const QByteArray block = File.read(BlockSize);
+        if (File.error() != QFileDevice::NoError)
+            throw Failure(QStringLiteral("Cannot read: %1").arg(File.errorString()),
+                          File.fileName());
+        if (block.isEmpty()) {
+            Ended = true;
+            File.close();
+        }
+        Held += Decoder.decode(block);
+    }
+}
+
+bool TextReader::AtEnd() {
+    if (Pos >= Held.size())
+        Fill();
+    return Pos >= Held.size();
+}
+
+QString TextReader::ReadLine() {
+    Fill();
+    ++Read;
+    const qsizetype lf = Held.indexOf(QLatin1Char('\n'), Pos);
+    QString line;
+    if (lf < 0) {
+        line = Held.sliced(Pos);
+        Pos = Held.size();
+    } else {
+        const qsizetype end = lf > Pos && Held.at(lf - 1) == QLatin1Char('\r') ? lf - 1 : lf;
+        line = Held.sliced(Pos, end - Pos);
+        Pos = lf + 1;
+    }
+    return line;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QStringDecoder>
+
+// Reads a Windows-1251 text file line by line, holding only a block of it at a time.
+// CR LF and a lone LF each end a line; a lone CR is an ordinary character. A line end
+// at the very end of the file starts no further line, and an empty file has no line.
+class TextReader {
+public:
+    // Opens the file for reading; fails, naming it, when it cannot be opened.
+    explicit TextReader(const QString& path);
+
+    // True when no further line can be read.
+    bool AtEnd();
+    // The next line without its line end.
+    QString ReadLine();
+    // Number of lines read so far, the first counted as 1.
+    qsizetype LinesRead() const { return Read; }
+
+private:
+    // Reads on until a whole line is held or the file has ended.
+    void Fill();
+
+    QFile File;
+    QStringDecoder Decoder;
+    QString Held;
+    qsizetype Pos = 0;
+    bool Ended = false;
+    qsizetype Read = 0;
+};
