@@ -278,6 +278,13 @@ private slots:
         QVERIFY(confirms);
         QCOMPARE(path, dir.filePath("book"));
     }
+
+    // Last, since it changes the language of every dialog after it.
+    void qtsOwnTextsSpeakTheUsersLanguage() {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        LoadQtTranslations();
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+    }
 };
 
 QTEST_MAIN(TestWindows)
