@@ -23,3 +23,6 @@ hyperfine -N --warmup 3 --runs 30 --style basic \
     grep -E 'Time|faster|±' | sed 's/^/    /'
 "$bin/bench_velmora" reload "$work/p8k.vlp"
 "$bin/bench_velmora" reload "$work/p1m.vlp"
+
+echo "== Trasko"
+"$bin/bench_trasko" "$work" 2>&1 | grep -v -e "does not support" -e XDG_RUNTIME_DIR

@@ -2,6 +2,7 @@
 #include "fixtures.h"
 #include "frmbrowse.h"
 #include "frmedit.h"
+#include "modal.h"
 #include "support.h"
 
 #include <QApplication>
@@ -20,21 +21,6 @@
 #include <functional>
 
 namespace {
-
-// Runs `act` on the modal window once one is up; the test thread meanwhile sits in the
-// modal window's own event loop.
-void WhenModal(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            act(modal);
-        }
-    });
-    timer->start();
-}
 
 // Types `text` into `widget` as key presses, one character at a time.
 void Type(QWidget* widget, const QString& text) {

@@ -1,0 +1,170 @@
+#include "fixtures.h"
+#include "scriptedtoolkit.h"
+#include "support.h"
+
+#include <QBuffer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A progress window that records, in order, what the run did to it, as does the toolkit.
+class ScriptedInfo : public InfoWindow, public Label {
+public:
+    QStringList Log;
+    QString Text;
+
+    void Show() override { Log.append("show"); }
+    ::Label& LblInfo() override { return *this; }
+    void SetText(const QString& text) override { Text = text; }
+    void Repaint() override { Log.append("paint " + Text); }
+    void Close() override { Log.append("close"); }
+};
+
+class LoggingToolkit : public ScriptedToolkit {
+public:
+    explicit LoggingToolkit(QStringList& log) : Log(log) {}
+    void MessageBox(const QString& text, const QString& title, Icon icon,
+                    const QString& detail) override {
+        Log.append("message " + text);
+        ScriptedToolkit::MessageBox(text, title, icon, detail);
+    }
+
+private:
+    QStringList& Log;
+};
+
+// A run of Trasko's job on files in a temporary folder, with the reversed code table.
+struct TraskoFixture {
+    QTemporaryDir Dir;
+    QString Program = Dir.filePath("program");
+    ScriptedInfo Info;
+    LoggingToolkit Ui{Info.Log};
+    QBuffer Errors;
+    Support Job;
+
+    TraskoFixture() {
+        QDir(Dir.path()).mkdir("program");
+        WriteBytes(Program + "/Table.dec", ReversedTable());
+        Errors.open(QIODevice::WriteOnly);
+    }
+    int Run(const QString& input) { return Job.Main(input, Program, Info, Ui, Errors); }
+};
+
+} // namespace
+
+class TestTrasko : public QObject {
+    Q_OBJECT
+
+private slots:
+    void recodesTheFirstLine_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("output");
+        QTest::newRow("several lines")
+            << "a.txt" << QByteArray("ab\r\ncd\r\n") << QByteArray("\x9E\x9D\r\n");
+        QTest::newRow("no line end") << "a" << QByteArray("ab") << QByteArray("\x9E\x9D\r\n");
+        QTest::newRow("empty first line")
+            << "a.txt" << QByteArray("\r\nrest") << QByteArray("\r\n");
+        QTest::newRow("lf only") << "a.txt" << QByteArray("\xFD\x00\n", 3)
+                                 << QByteArray("\x02\xFF\r\n");
+    }
+    void recodesTheFirstLine() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, output);
+        TraskoFixture f;
+        const QString path = f.Dir.filePath(name);
+        WriteBytes(path, input);
+        WriteBytes(path + ".bin", "an earlier, longer output");
+        QCOMPARE(f.Run(path), 0);
+        QCOMPARE(ReadBytes(path + ".bin"), output);
+        QCOMPARE(f.Info.Log.last(), QStringLiteral("message Ok"));
+        QCOMPARE(f.Ui.Messages.last().Title, QStringLiteral("Message"));
+        QCOMPARE(f.Ui.Messages.last().Kind, Icon::None);
+        QCOMPARE(FolderEntries(f.Dir.path()), QStringList({name, name + ".bin", "program"}));
+    }
+
+    void theLineEndNeverGoesThroughTheTable() {
+        TraskoFixture f;
+        QByteArray table = AllBytes();
+        table[13] = 'R';
+        table[10] = 'N';
+        WriteBytes(f.Program + "/Table.dec", table);
+        WriteBytes(f.Dir.filePath("a.txt"), "x\ry\r\nz");
+        QCOMPARE(f.Run(f.Dir.filePath("a.txt")), 0);
+        QCOMPARE(ReadBytes(f.Dir.filePath("a.txt.bin")), QByteArray("xRy\r\n"));
+    }
+
+    void showsEveryCharacterThenClosesBeforeOk() {
+        TraskoFixture f;
+        WriteBytes(f.Dir.filePath("a.txt"), "abc\r\n");
+        QCOMPARE(f.Run(f.Dir.filePath("a.txt")), 0);
+        QCOMPARE(f.Info.Log, QStringList({"show", "paint Processing 1/3", "paint Processing 2/3",
+                                          "paint Processing 3/3", "close", "message Ok"}));
+    }
+
+    void aStoppedRunIsReportedAndWritesNothing_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("concerned");
+        QTest::newRow("input missing") << ""
+                                       << "missing.txt";
+        QTest::newRow("input empty") << "empty"
+                                     << "a.txt";
+        QTest::newRow("table missing") << "no table"
+                                       << "program/Table.dec";
+        QTest::newRow("table short") << "short table"
+                                     << "program/Table.dec";
+        QTest::newRow("output not writable") << "output blocked"
+                                             << "a.txt.bin";
+    }
+    void aStoppedRunIsReportedAndWritesNothing() {
+        QFETCH(QString, setup);
+        QFETCH(QString, concerned);
+        TraskoFixture f;
+        QString input = f.Dir.filePath("a.txt");
+        WriteBytes(input, setup == "empty" ? QByteArray() : QByteArray("text\r\n"));
+        if (setup.isEmpty())
+            input = f.Dir.filePath("missing.txt");
+        if (setup == "no table")
+            QFile::remove(f.Program + "/Table.dec");
+        if (setup == "short table")
+            WriteBytes(f.Program + "/Table.dec", QByteArray(255, 'x'));
+        if (setup == "output blocked")
+            QDir(f.Dir.path()).mkdir("a.txt.bin");
+        const QStringList before = FolderEntries(f.Dir.path());
+
+        QCOMPARE(f.Run(input), 1);
+        const QString path = f.Dir.filePath(concerned);
+        QCOMPARE(f.Ui.Messages.size(), 1);
+        QCOMPARE(f.Ui.Messages[0].Text, QStringLiteral("Ошибка в файле ") + path);
+        QCOMPARE(f.Ui.Messages[0].Title, QStringLiteral("Ошибка..."));
+        QCOMPARE(f.Ui.Messages[0].Kind, Icon::Critical);
+        QVERIFY(!f.Ui.Messages[0].Detail.isEmpty());
+        QCOMPARE(f.Info.Log.mid(f.Info.Log.size() - 2),
+                 QStringList({"close", "message Ошибка в файле " + path}));
+        const QByteArray errors = f.Errors.data();
+        QVERIFY2(errors.startsWith("trasko: " + QFile::encodeName(path) + ": "),
+                 errors.constData());
+        QCOMPARE(errors.count('\n'), 1);
+        QCOMPARE(FolderEntries(f.Dir.path()), before);
+    }
+
+    void withoutArgumentNothingHappens() {
+        TraskoFixture f;
+        QCOMPARE(f.Run(QString()), 0);
+        QVERIFY(f.Info.Log.isEmpty());
+
+        QProcess process;
+        process.setWorkingDirectory(f.Dir.path());
+        process.start(QStringLiteral(TRASKO_PATH), {});
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAll(), QByteArray());
+        QCOMPARE(FolderEntries(f.Dir.path()), QStringList{"program"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTrasko)
+#include "tst_trasko.moc"

@@ -1,0 +1,68 @@
+#include "fixtures.h"
+#include "frminfo.h"
+#include "modal.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+class TestTraskoWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void progressWindowLayout() {
+        QtInfoWindow info;
+        info.Show();
+        FrmInfo* form = info.Widget();
+        QVERIFY(form->windowHandle()->isExposed());
+        QCOMPARE(form->windowTitle(), QStringLiteral("               -=Перекодировка=-"));
+        QCOMPARE(form->size(), QSize(238, 15));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        QCOMPARE(form->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+        QVERIFY(!(form->windowFlags() & Qt::WindowMinMaxButtonsHint));
+        QCOMPARE(form->LblInfo->geometry(), QRect(0, 0, 233, 17));
+        QCOMPARE(form->LblInfo->text(), QString());
+        QVERIFY(form->LblInfo->alignment() & Qt::AlignLeft);
+        info.LblInfo().SetText(QStringLiteral("Processing 1/2"));
+        info.Repaint();
+        QCOMPARE(form->LblInfo->text(), QStringLiteral("Processing 1/2"));
+        info.Close();
+        QVERIFY(!info.Widget());
+    }
+
+    void theWindowIsGoneBeforeOk() {
+        QTemporaryDir dir;
+        WriteBytes(dir.filePath("Table.dec"), AllBytes());
+        WriteBytes(dir.filePath("a.txt"), "abc\r\n");
+        QtInfoWindow info;
+        QtToolkit toolkit;
+        QBuffer errors;
+        errors.open(QIODevice::WriteOnly);
+        QStringList visible;
+        QString text, title;
+        WhenModal([&](QWidget* modal) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible())
+                    visible.append(w->metaObject()->className());
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            text = box->text();
+            title = box->windowTitle();
+            box->close();
+        });
+        Support job;
+        QCOMPARE(job.Main(dir.filePath("a.txt"), dir.path(), info, toolkit, errors), 0);
+        QCOMPARE(visible, QStringList{"QMessageBox"});
+        QCOMPARE(text, QStringLiteral("Ok"));
+        QCOMPARE(title, QStringLiteral("Message"));
+        QCOMPARE(ReadBytes(dir.filePath("a.txt.bin")), QByteArray("abc\r\n"));
+    }
+};
+
+QTEST_MAIN(TestTraskoWindow)
+#include "tst_traskowindow.moc"

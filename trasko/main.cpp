@@ -1,0 +1,28 @@
+// Trasko: recodes the first line of a text file through Table.dec into the file named
+// after it with ".bin", showing its progress, and reports "Ok".
+
+#include "frminfo.h"
+#include "support.h"
+#include "textfile.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    const QString argument = CommandLineArgument(argc, argv);
+    // Without an argument nothing is shown, so no window system is needed either.
+    if (argument.isEmpty())
+        return 0;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Trasko"));
+    LoadQtTranslations();
+
+    QFile errors;
+    errors.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    QtInfoWindow info;
+    QtToolkit toolkit;
+    Support support;
+    return support.Main(argument, ProgramFolder(), info, toolkit, errors);
+}

@@ -1,0 +1,44 @@
+#include "support.h"
+
+#include "failure.h"
+#include "textfile.h"
+#include "toolkit.h"
+
+#include <QFile>
+#include <QIODevice>
+
+void Support::RecodeSource(InfoWindow& info) {
+    RecodedText.clear();
+    const qsizetype n = SourceText.size();
+    RecodedText.reserve(n);
+    const QString total = QLatin1Char('/') + QString::number(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        info.LblInfo().SetText(QStringLiteral("Processing ") + QString::number(i + 1) + total);
+        info.Repaint();
+        RecodedText.append(
+            static_cast<char>(Table.Entries[static_cast<unsigned char>(SourceText[i])]));
+    }
+}
+
+int Support::Main(const QString& argument, const QString& programFolder, InfoWindow& info,
+                  Toolkit& toolkit, QIODevice& errors) {
+    if (argument.isEmpty())
+        return 0;
+    try {
+        info.Show();
+        Table = LoadCodeTable(programFolder);
+        SourceText = ReadFirstLine(argument);
+        RecodeSource(info);
+        WriteFileAtomically(argument + QStringLiteral(".bin"), RecodedText + LineEnd.toByteArray());
+    } catch (const Failure& failure) {
+        info.Close();
+        toolkit.MessageBox(QStringLiteral("Ошибка в файле ") + failure.path(),
+                           QStringLiteral("Ошибка..."), Icon::Critical, failure.reason());
+        errors.write("trasko: " + QFile::encodeName(failure.path()) + ": " +
+                     failure.reason().toLocal8Bit() + "\n");
+        return 1;
+    }
+    info.Close();
+    toolkit.MessageBox(QStringLiteral("Ok"), QStringLiteral("Message"), Icon::None);
+    return 0;
+}

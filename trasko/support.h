@@ -1,0 +1,41 @@
+#pragma once
+
+#include "codetable.h"
+
+#include <QByteArray>
+#include <QString>
+
+class Label;
+class Toolkit;
+class QIODevice;
+
+// What Trasko does with its progress window.
+class InfoWindow {
+public:
+    virtual ~InfoWindow() = default;
+    // Shows the window and returns once it is on the screen, so that repaints show.
+    virtual void Show() = 0;
+    virtual Label& LblInfo() = 0;
+    // Paints the window at once.
+    virtual void Repaint() = 0;
+    // Closes and destroys the window; nothing happens when it is not open.
+    virtual void Close() = 0;
+};
+
+// Trasko's data for its one run, and the procedures that work on it.
+struct Support {
+    CodeTable Table;
+    // The input's first line, without its line end.
+    QByteArray SourceText;
+    // The first line in the notebook's code.
+    QByteArray RecodedText;
+
+    // Recodes SourceText into RecodedText, showing each character's number as it goes.
+    void RecodeSource(InfoWindow& info);
+
+    // The whole run for the program's argument: the first line of the file recoded into
+    // the file named after it with ".bin", then "Ok". A run that stops is reported in a
+    // message box and as one line on `errors`. Returns the program's exit status.
+    int Main(const QString& argument, const QString& programFolder, InfoWindow& info,
+             Toolkit& toolkit, QIODevice& errors);
+};
