@@ -21,8 +21,8 @@ echo "  start-up to a painted browse window, 8,000 sections, beside one empty Qt
 hyperfine -N --warmup 3 --runs 30 --style basic \
     "$bin/bench_velmora startup $work/p8k.vlp" "$bin/bench_velmora empty" 2>&1 |
     grep -E 'Time|faster|±' | sed 's/^/    /'
-"$bin/bench_velmora" reload "$work/p8k.vlp"
-"$bin/bench_velmora" reload "$work/p1m.vlp"
+"$bin/bench_velmora" reload "$work/p8k.vlp" 2>&1 | grep -v XDG_RUNTIME_DIR
+"$bin/bench_velmora" reload "$work/p1m.vlp" 2>&1 | grep -v XDG_RUNTIME_DIR
 
 echo "== Trasko"
 "$bin/bench_trasko" "$work" 2>&1 | grep -v -e "does not support" -e XDG_RUNTIME_DIR

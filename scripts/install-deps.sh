@@ -14,6 +14,10 @@ packages=(
   libgl-dev       # needed by Qt's CMake files for Widgets
   fonts-dejavu-core # a font with Cyrillic for offscreen tests and screenshots
   clang-format
+  clang           # the fuzzers, with libFuzzer and the sanitizers' runtime
+  libclang-rt-14-dev
+  desktop-file-utils # checks the desktop entries
+  dpkg-dev        # the Debian package's library dependencies
   time            # /usr/bin/time for the benchmarks
   hyperfine       # repeated timing in the benchmarks
 )

@@ -2,6 +2,8 @@
 
 #include "failure.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 BlockSize = 1 << 20;
@@ -19,7 +21,9 @@ void TextReader::Fill() {
     while (!Ended && Held.indexOf(QLatin1Char('\n'), Pos) < 0) {
         Held.remove(0, Pos);
         Pos = 0;
-        const QByteArray block = File.read(BlockSize);
+        // No larger a buffer than what is left of the file, so small files read cheaply.
+        const QByteArray block =
+            File.read(std::clamp<qint64>(File.size() - File.pos(), 1, BlockSize));
         if (File.error() != QFileDevice::NoError)
             throw Failure(QStringLiteral("Cannot read: %1").arg(File.errorString()),
                           File.fileName());
