@@ -113,12 +113,11 @@ void JoinLines(const QString& inputPath, const QString& outputPath) {
         throw Failure(QStringLiteral("Cannot open for reading: %1").arg(input.errorString()),
                       inputPath);
     QSaveFile output(outputPath);
-    if (!output.open(QIODevice::WriteOnly))
+    if (!output.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw Failure(QStringLiteral("Cannot open for writing: %1").arg(output.errorString()),
                       outputPath);
     auto write = [&](const char* bytes, qsizetype size) {
-        if (output.write(bytes, size) != size)
-            throw Failure(QStringLiteral("Cannot write: %1").arg(output.errorString()), outputPath);
+        WriteAll(output, QByteArrayView(bytes, size), outputPath);
     };
 
     constexpr qsizetype BlockSize = 1 << 17;

@@ -56,11 +56,22 @@ QByteArray ReadFirstLine(const QString& path) {
     return line;
 }
 
+void WriteAll(QFileDevice& file, QByteArrayView bytes, const QString& path) {
+    while (!bytes.isEmpty()) {
+        const qint64 written = file.write(bytes.data(), bytes.size());
+        if (written <= 0)
+            throw Failure(QStringLiteral("Cannot write: %1").arg(file.errorString()), path);
+        bytes = bytes.sliced(written);
+    }
+}
+
 void WriteFileAtomically(const QString& path, QByteArrayView bytes) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a write the disk cannot take fails at once, with its reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw Failure(QStringLiteral("Cannot open for writing: %1").arg(file.errorString()), path);
-    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit())
+    WriteAll(file, bytes, path);
+    if (!file.commit())
         throw Failure(QStringLiteral("Cannot write: %1").arg(file.errorString()), path);
 }
 

@@ -14,6 +14,12 @@ QByteArray ReadWholeFile(const QString& path);
 // further. Fails when the file cannot be read or is empty, so that it has no first line.
 QByteArray ReadFirstLine(const QString& path);
 
+class QFileDevice;
+
+// Writes all of `bytes`, going on after a short write, so that a failure carries its
+// reason (a full disk, say); fails, naming the file, when a write fails.
+void WriteAll(QFileDevice& file, QByteArrayView bytes, const QString& path);
+
 // Replaces the file at `path` with `bytes`: written in full to a temporary file in the
 // same folder, flushed and renamed over the target. On any failure the earlier file is
 // left as it was and no temporary file remains.

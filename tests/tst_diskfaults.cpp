@@ -1,0 +1,230 @@
+#include "bigproject.h"
+#include "failure.h"
+#include "fixtures.h"
+#include "image.h"
+#include "projectfile.h"
+#include "scriptedtoolkit.h"
+#include "support.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+#include <sys/stat.h>
+
+namespace {
+
+// A small tmpfs of its own, mounted for one test; only root can mount one.
+struct SmallDisk {
+    QTemporaryDir Base;
+    QString Path;
+    bool Mounted = false;
+
+    explicit SmallDisk(const QString& size) : Path(Base.filePath("disk")) {
+        chmod(QFile::encodeName(Base.path()).constData(), 0755);
+        QDir(Base.path()).mkdir("disk");
+        if (geteuid() != 0)
+            return;
+        Mounted = QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=" + size + ",mode=0777",
+                                              "tmpfs", Path}) == 0;
+    }
+    ~SmallDisk() {
+        if (Mounted)
+            QProcess::execute("umount", {Path});
+    }
+    QString File(const QString& name) const { return Path + '/' + name; }
+
+    // Fills the disk until only `room` bytes are left.
+    void FillUpTo(qint64 room) {
+        QFile filler(File("filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (QStorageInfo(Path).bytesFree() > room)
+            QVERIFY(filler.write(block) == block.size() && filler.flush());
+    }
+};
+
+// Acts as the unprivileged user `nobody` while it lives, so that permissions count; root
+// is kept only as the saved user, to come back to.
+struct AsNobody {
+    AsNobody() {
+        QVERIFY(setresgid(65534, 65534, 0) == 0);
+        QVERIFY(setresuid(65534, 65534, 0) == 0);
+    }
+    ~AsNobody() {
+        QVERIFY(setresuid(0, 0, 0) == 0);
+        QVERIFY(setresgid(0, 0, 0) == 0);
+    }
+};
+
+class SilentInfo : public InfoWindow, public Label {
+public:
+    void Show() override {}
+    ::Label& LblInfo() override { return *this; }
+    void SetText(const QString&) override {}
+    void Repaint() override {}
+    void Close() override {}
+};
+
+const QByteArray Earlier = "an earlier file\r\n";
+
+// Writes each kind of output the system makes to `target`; returns what it reported, the
+// empty text when it reported nothing.
+QString WriteOutput(const QString& kind, const QString& folder, const QString& program) {
+    const QString input = folder + "/in.txt";
+    if (kind == "project") {
+        try {
+            SaveProject(BigProject(2000), folder + "/book.vlp");
+        } catch (const Failure& failure) {
+            return failure.message();
+        }
+        return {};
+    }
+    if (kind == "image") {
+        Sections sections = BigProject(600);
+        ScriptedToolkit ui;
+        CompileImage(sections, folder + "/book.vlp", program, ui);
+        return ui.Messages.isEmpty() ? QString()
+                                     : ui.Messages[0].Text + ' ' + ui.Messages[0].Detail;
+    }
+    if (kind == "linjo") {
+        QProcess linjo;
+        linjo.start(QStringLiteral(LINJO_PATH), {input});
+        linjo.waitForFinished();
+        const QString errors = QString::fromLocal8Bit(linjo.readAllStandardError());
+        return linjo.exitCode() == 1 && errors.startsWith("linjo: ") ? errors : QString();
+    }
+    SilentInfo info;
+    ScriptedToolkit ui;
+    QBuffer errors;
+    errors.open(QIODevice::WriteOnly);
+    Support job;
+    const int status = job.Main(input, program, info, ui, errors);
+    return status == 1 && errors.data().startsWith("trasko: ")
+               ? QString::fromLocal8Bit(errors.data())
+               : QString();
+}
+
+QString TargetOf(const QString& kind) {
+    return kind == "project" ? "book.vlp" : kind == "image" ? "book.bin" : "in.txt.bin";
+}
+
+void Kinds() {
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"project", "image", "linjo", "trasko"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+} // namespace
+
+class TestDiskFaults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aFullDiskLeavesTheEarlierFile_data() { Kinds(); }
+    void aFullDiskLeavesTheEarlierFile() {
+        QFETCH(QString, kind);
+        SmallDisk disk("1m");
+        if (!disk.Mounted)
+            QSKIP("needs root and a tmpfs to mount");
+        QTemporaryDir program;
+        WriteBytes(program.filePath("Table.dec"), AllBytes());
+        WriteBytes(disk.File("in.txt"), QByteArray(120000, 'x') + "\r\nsecond\r\n");
+        WriteBytes(disk.File(TargetOf(kind)), Earlier);
+        disk.FillUpTo(16384);
+        const QStringList before = FolderEntries(disk.Path);
+
+        const QString reported = WriteOutput(kind, disk.Path, program.path());
+        QVERIFY2(!reported.isEmpty(), "the failure went unreported");
+        qInfo("%s: %s", qPrintable(kind), qPrintable(reported.trimmed()));
+        QCOMPARE(ReadBytes(disk.File(TargetOf(kind))), Earlier);
+        QCOMPARE(FolderEntries(disk.Path), before);
+    }
+
+    void aTargetThatCannotBeReplacedIsLeftAlone_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("closedFolder");
+        for (const char* kind : {"project", "image", "linjo", "trasko"}) {
+            QTest::addRow("%s, read-only file", kind) << QString::fromLatin1(kind) << false;
+            QTest::addRow("%s, closed folder", kind) << QString::fromLatin1(kind) << true;
+        }
+    }
+    void aTargetThatCannotBeReplacedIsLeftAlone() {
+        QFETCH(QString, kind);
+        QFETCH(bool, closedFolder);
+        SmallDisk disk("4m");
+        if (!disk.Mounted)
+            QSKIP("needs root and a tmpfs to mount");
+        QTemporaryDir program;
+        chmod(QFile::encodeName(program.path()).constData(), 0755);
+        WriteBytes(program.filePath("Table.dec"), AllBytes());
+        QDir(disk.Path).mkdir("work");
+        const QString folder = disk.File("work");
+        WriteBytes(folder + "/in.txt", "line\r\n");
+        const QString target = folder + '/' + TargetOf(kind);
+        WriteBytes(target, Earlier);
+        chmod(QFile::encodeName(target).constData(), closedFolder ? 0666 : 0444);
+        chmod(QFile::encodeName(folder).constData(), closedFolder ? 0555 : 0777);
+        const QStringList before = FolderEntries(folder);
+
+        QString reported;
+        {
+            AsNobody nobody;
+            reported = WriteOutput(kind, folder, program.path());
+        }
+        QVERIFY2(!reported.isEmpty(), "the failure went unreported");
+        QCOMPARE(ReadBytes(target), Earlier);
+        QCOMPARE(FolderEntries(folder), before);
+    }
+
+    // Killed at any moment of a save, the project file is the old one or the new one, whole.
+    void aKilledSaveLeavesOldOrNew() {
+        SmallDisk disk("256m");
+        if (!disk.Mounted)
+            QSKIP("needs root and a tmpfs to mount");
+        const QString path = disk.File("book.vlp");
+        const int count = 150000;
+        SaveProject(BigProject(count), disk.File("new.vlp"));
+        const QByteArray fresh = ReadBytes(disk.File("new.vlp"));
+        QFile::remove(disk.File("new.vlp"));
+        Sections old = BigProject(3);
+        SaveProject(old, path);
+        const QByteArray earlier = ReadBytes(path);
+
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(
+            QProcess::execute(SAVEHELPER_PATH, {disk.File("timing.vlp"), QString::number(count)}),
+            0);
+        const qint64 span = timer.elapsed() + 5;
+        QFile::remove(disk.File("timing.vlp"));
+
+        int sawOld = 0, sawNew = 0;
+        for (int run = 0; run < 50; ++run) {
+            SaveProject(old, path);
+            QProcess helper;
+            helper.start(SAVEHELPER_PATH, {path, QString::number(count)});
+            QVERIFY(helper.waitForStarted());
+            QTest::qWait(int(QRandomGenerator::global()->bounded(span)));
+            // Never kill(0): that would be this whole process group.
+            if (helper.state() == QProcess::Running && helper.processId() > 0)
+                ::kill(pid_t(helper.processId()), SIGKILL);
+            helper.waitForFinished();
+            const QByteArray now = ReadBytes(path);
+            QVERIFY2(now == earlier || now == fresh,
+                     qPrintable(QString("run %1: %2 bytes").arg(run).arg(now.size())));
+            (now == earlier ? sawOld : sawNew)++;
+        }
+        qInfo("50 kills: old file %d times, new file %d times; left in the folder: %s", sawOld,
+              sawNew, qPrintable(FolderEntries(disk.Path).join(' ')));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDiskFaults)
+#include "tst_diskfaults.moc"
