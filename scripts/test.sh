@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite headless: once in the normal build and
-# once under AddressSanitizer and UndefinedBehaviorSanitizer; then each fuzzer for a short
-# while.
+# once under AddressSanitizer and UndefinedBehaviorSanitizer; between them, the Debian
+# package is built and checked and each fuzzer runs for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -14,6 +14,8 @@ run() {
     ctest --preset "$1" -j "$jobs"
 }
 run default
+echo "== package"
+scripts/check-package.sh
 echo "== fuzzers"
 scripts/fuzz.sh 30
 run asan
