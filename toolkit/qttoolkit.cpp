@@ -135,6 +135,28 @@ bool QtPushButton::Enabled() const {
     return Button->isEnabled();
 }
 
+int QtBox::Left() const {
+    return Widget->x();
+}
+
+int QtBox::Top() const {
+    return Widget->y();
+}
+
+void QtBox::SetWidth(int width) {
+    if (width < 0)
+        Refused("width", width);
+    Widget->resize(width, Widget->height());
+}
+
+void QtBox::SetHeight(int height) {
+    if (height < 0)
+        Refused("height", height);
+    Widget->resize(Widget->width(), height);
+}
+
+QtLineBox::QtLineBox(QLineEdit* edit) : QtBox(edit), Edit(edit) {}
+
 QString QtLineBox::Text() const {
     return Edit->text();
 }
@@ -143,25 +165,7 @@ void QtLineBox::SetText(const QString& text) {
     Edit->setText(text);
 }
 
-int QtLineBox::Left() const {
-    return Edit->x();
-}
-
-int QtLineBox::Top() const {
-    return Edit->y();
-}
-
-void QtLineBox::SetWidth(int width) {
-    if (width < 0)
-        Refused("width", width);
-    Edit->resize(width, Edit->height());
-}
-
-void QtLineBox::SetHeight(int height) {
-    if (height < 0)
-        Refused("height", height);
-    Edit->resize(Edit->width(), height);
-}
+QtTextBox::QtTextBox(QPlainTextEdit* edit) : QtBox(edit), Edit(edit) {}
 
 QString QtTextBox::Text() const {
     // The raw text, since the plain one turns no-break spaces into spaces; its paragraph
@@ -176,26 +180,6 @@ void QtTextBox::SetText(const QString& text) {
     QString plain = text;
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     Edit->setPlainText(plain);
-}
-
-int QtTextBox::Left() const {
-    return Edit->x();
-}
-
-int QtTextBox::Top() const {
-    return Edit->y();
-}
-
-void QtTextBox::SetWidth(int width) {
-    if (width < 0)
-        Refused("width", width);
-    Edit->resize(width, Edit->height());
-}
-
-void QtTextBox::SetHeight(int height) {
-    if (height < 0)
-        Refused("height", height);
-    Edit->resize(Edit->width(), height);
 }
 
 void QtLabel::SetText(const QString& text) {

@@ -56,31 +56,38 @@ private:
     QAbstractButton* Button;
 };
 
-// A one-line box.
-class QtLineBox : public TextBox {
+// The place and size of a text box; a negative size is refused.
+class QtBox : public TextBox {
 public:
-    explicit QtLineBox(QLineEdit* edit) : Edit(edit) {}
-    QString Text() const override;
-    void SetText(const QString& text) override;
     int Left() const override;
     int Top() const override;
     void SetWidth(int width) override;
     void SetHeight(int height) override;
+
+protected:
+    explicit QtBox(QWidget* widget) : Widget(widget) {}
+
+private:
+    QWidget* Widget;
+};
+
+// A one-line box.
+class QtLineBox : public QtBox {
+public:
+    explicit QtLineBox(QLineEdit* edit);
+    QString Text() const override;
+    void SetText(const QString& text) override;
 
 private:
     QLineEdit* Edit;
 };
 
 // A multi-line box; its line breaks read as CR LF.
-class QtTextBox : public TextBox {
+class QtTextBox : public QtBox {
 public:
-    explicit QtTextBox(QPlainTextEdit* edit) : Edit(edit) {}
+    explicit QtTextBox(QPlainTextEdit* edit);
     QString Text() const override;
     void SetText(const QString& text) override;
-    int Left() const override;
-    int Top() const override;
-    void SetWidth(int width) override;
-    void SetHeight(int height) override;
 
 private:
     QPlainTextEdit* Edit;
