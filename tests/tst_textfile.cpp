@@ -4,6 +4,7 @@
 #include "textfile.h"
 #include "textreader.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -147,6 +148,18 @@ private slots:
 
     void programFolderHoldsThisProgram() {
         QVERIFY(QFile::exists(ProgramFolder() + QStringLiteral("/tst_textfile")));
+    }
+
+    // Started through a link elsewhere, as from an installed bin folder, the program still
+    // finds its own folder, where Table.dec lies.
+    void programFolderIsFoundThroughALink() {
+        QTemporaryDir dir;
+        const QString link = dir.filePath("linked");
+        QVERIFY(QFile::link(QCoreApplication::applicationFilePath(), link));
+        QProcess process;
+        process.start(link, {"programFolderHoldsThisProgram"});
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitCode(), 0);
     }
 };
 
