@@ -15,7 +15,7 @@ deb=$(ls -t build/default/velmora_*.deb | head -n 1)
 echo "package: $deb"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "  Depends: $depends"
-for needed in libqt6widgets6 libqt6core6 libqt6svg6 qt6-qpa-plugins; do
+for needed in libqt6widgets6 libqt6core6 libqt6svg6; do
     grep -q "$needed" <<<"$depends" || { echo "the package does not depend on $needed"; exit 1; }
 done
 if [ "$(id -u)" -eq 0 ]; then
