@@ -13,35 +13,34 @@ class TestTextFile : public QObject {
 
 private slots:
     void everyByteHasACharacterAndBack() {
-        const QString text = FromCodePage(AllBytes());
-        QCOMPARE(text.size(), 256);
-        QCOMPARE(text.at(0xC0), QChar(0x0410)); // А
-        QCOMPARE(text.at(0x98), QChar(0x0098));
-        QCOMPARE(ToCodePage(text), AllBytes());
-        QCOMPARE(CodeFromChar(CharFromCode(0xFF)), 0xFF);
-        QCOMPARE(CharFromCode(0xE0), QStringLiteral("а"));
+        QByteArray bytes = AllBytes();
+        bytes.remove(13, 1).remove(10, 1);
+        QTemporaryDir dir;
+        WriteBytes(dir.filePath("all.txt"), bytes);
+        TextReader reader(dir.filePath("all.txt"));
+        const QString text = reader.ReadLine();
+        QVERIFY(reader.AtEnd());
+        QCOMPARE(text.size(), 254);
+        QCOMPARE(text.at(0xC0 - 2), QChar(0x0410)); // А
+        QCOMPARE(text.at(0x98 - 2), QChar(0x0098));
+        QCOMPARE(ToCodePage(text), bytes);
     }
 
     void characterWithoutCodeIsNamed_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("named");
-        QTest::addColumn<int>("at");
-        QTest::newRow("chinese") << QStringLiteral("Текст 中 дальше") << QStringLiteral("U+4E2D")
-                                 << 6;
-        QTest::newRow("emoji") << QStringLiteral("ab😀") << QStringLiteral("U+1F600") << 2;
+        QTest::newRow("chinese") << QStringLiteral("Текст 中 дальше") << QStringLiteral("U+4E2D");
+        QTest::newRow("emoji") << QStringLiteral("ab😀") << QStringLiteral("U+1F600");
     }
     void characterWithoutCodeIsNamed() {
         QFETCH(QString, text);
         QFETCH(QString, named);
-        QFETCH(int, at);
         try {
             (void)ToCodePage(text);
             QFAIL("no failure");
         } catch (const Failure& failure) {
             QVERIFY2(failure.reason().contains(named), qPrintable(failure.reason()));
         }
-        QVERIFY_THROWS_EXCEPTION(Failure, CodeFromChar(text.sliced(at)));
-        QCOMPARE(CodeFromChar(text.sliced(at - 1)), int(ToCodePage(text.mid(at - 1, 1)).at(0)));
     }
 
     void linesEndAtCrLfOrLf_data() {

@@ -21,15 +21,6 @@ void OpenForReading(QFile& file) {
 
 } // namespace
 
-QByteArray ReadWholeFile(const QString& path) {
-    QFile file(path);
-    OpenForReading(file);
-    QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        ReadFailed(file);
-    return content;
-}
-
 QByteArray ReadFirstLine(const QString& path) {
     QFile file(path);
     OpenForReading(file);

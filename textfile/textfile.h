@@ -7,9 +7,6 @@
 // Every line the system writes ends with these two bytes.
 inline constexpr QByteArrayView LineEnd{"\r\n", 2};
 
-// The whole content of a file; fails when it cannot be opened or read.
-QByteArray ReadWholeFile(const QString& path);
-
 // The first line of a file without its line end, read up to the first line end and no
 // further. Fails when the file cannot be read or is empty, so that it has no first line.
 QByteArray ReadFirstLine(const QString& path);

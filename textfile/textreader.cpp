@@ -1,5 +1,6 @@
 #include "textreader.h"
 
+#include "codepage.h"
 #include "failure.h"
 
 #include <algorithm>
@@ -10,9 +11,7 @@ constexpr qint64 BlockSize = 1 << 20;
 
 } // namespace
 
-TextReader::TextReader(const QString& path) : File(path), Decoder("windows-1251") {
-    if (!Decoder.isValid())
-        throw Failure(QStringLiteral("This Qt has no converter for the code page windows-1251"));
+TextReader::TextReader(const QString& path) : File(path), Decoder(CodePageDecoder()) {
     if (!File.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("Cannot open for reading: %1").arg(File.errorString()), path);
 }
