@@ -1,6 +1,5 @@
 #include "projectfile.h"
 
-#include "codepage.h"
 #include "failure.h"
 #include "sections.h"
 #include "textfile.h"
@@ -50,28 +49,15 @@ QString Quoted(QStringView text) {
 } // namespace
 
 void SaveProject(const Sections& sections, const QString& path) {
-    const QString lineEnd = QStringLiteral("\r\n");
-    qsizetype size = 16;
-    for (int i = 0; i <= sections.HighestIndex(); ++i)
-        size += 9 + sections[i].Text.size() + sections[i].Name.size();
-    QString content;
-    content.reserve(size);
-    content += QString::number(sections.HighestIndex()) + lineEnd;
+    TextFileWriter file(path);
+    file.WriteLine(QString::number(sections.HighestIndex()));
     for (int i = 0; i <= sections.HighestIndex(); ++i) {
         const Section& entry = sections[i];
-        content += FormatOffset(entry.Offset);
-        content += entry.Text;
-        content += lineEnd;
-        content += entry.Name;
-        content += lineEnd;
+        file.Write(FormatOffset(entry.Offset));
+        file.WriteLine(entry.Text);
+        file.WriteLine(entry.Name);
     }
-    QByteArray bytes;
-    try {
-        bytes = ToCodePage(content);
-    } catch (const Failure& failure) {
-        throw Failure(QStringLiteral("Cannot save: %1").arg(failure.reason()), path);
-    }
-    WriteFileAtomically(path, bytes);
+    file.Commit();
 }
 
 void LoadProject(Sections& sections, const QString& path) {

@@ -1,5 +1,6 @@
 #include "textfile.h"
 
+#include "codepage.h"
 #include "failure.h"
 
 #include <QCoreApplication>
@@ -64,6 +65,53 @@ void WriteFileAtomically(const QString& path, QByteArrayView bytes) {
     WriteAll(file, bytes, path);
     if (!file.commit())
         throw Failure(QStringLiteral("Cannot write: %1").arg(file.errorString()), path);
+}
+
+namespace {
+
+constexpr qsizetype PendingLimit = 1 << 18;
+
+} // namespace
+
+TextFileWriter::TextFileWriter(const QString& path) : Path(path), File(new QSaveFile(path)) {
+    if (!File->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        const QString reason = File->errorString();
+        delete File;
+        throw Failure(QStringLiteral("Cannot open for writing: %1").arg(reason), path);
+    }
+    Pending.reserve(PendingLimit + 1024);
+}
+
+TextFileWriter::~TextFileWriter() {
+    delete File; // discards the temporary file unless committed
+}
+
+void TextFileWriter::Write(QStringView text) {
+    Pending += text;
+    if (Pending.size() >= PendingLimit)
+        Flush();
+}
+
+void TextFileWriter::WriteLine(QStringView text) {
+    Write(text);
+    Write(u"\r\n");
+}
+
+void TextFileWriter::Flush() {
+    QByteArray bytes;
+    try {
+        bytes = ToCodePage(Pending);
+    } catch (const Failure& failure) {
+        throw Failure(QStringLiteral("Cannot write: %1").arg(failure.reason()), Path);
+    }
+    WriteAll(*File, bytes, Path);
+    Pending.resize(0);
+}
+
+void TextFileWriter::Commit() {
+    Flush();
+    if (!File->commit())
+        throw Failure(QStringLiteral("Cannot write: %1").arg(File->errorString()), Path);
 }
 
 QString ProgramFolder() {

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
+
+class QSaveFile;
 
 // Every line the system writes ends with these two bytes.
 inline constexpr QByteArrayView LineEnd{"\r\n", 2};
@@ -21,6 +24,27 @@ void WriteAll(QFileDevice& file, QByteArrayView bytes, const QString& path);
 // same folder, flushed and renamed over the target. On any failure the earlier file is
 // left as it was and no temporary file remains.
 void WriteFileAtomically(const QString& path, QByteArrayView bytes);
+
+// Writes a text file in the code page a block at a time, replacing its target atomically
+// on Commit: until then the earlier file stays as it was, and a writer dropped without a
+// commit leaves no trace. A character without a code fails the write, naming it.
+class TextFileWriter {
+public:
+    explicit TextFileWriter(const QString& path);
+    ~TextFileWriter();
+
+    void Write(QStringView text);
+    // The text, then CR LF.
+    void WriteLine(QStringView text);
+    void Commit();
+
+private:
+    void Flush();
+
+    QString Path;
+    QSaveFile* File;
+    QString Pending;
+};
 
 // The folder of the running program, without a trailing separator.
 QString ProgramFolder();
