@@ -15,7 +15,9 @@ int main(int argc, char** argv) {
     // Without an argument nothing is shown, so no window system is needed either.
     if (argument.isEmpty())
         return 0;
-    QApplication app(argc, argv);
+    // Qt sees the program's name only: no argument is taken for one of its options.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Trasko"));
     LoadQtTranslations();
 

@@ -10,7 +10,9 @@
 int main(int argc, char** argv) {
     // Taken before Qt sees the arguments: the whole string is the project's path.
     const QString argument = CommandLineArgument(argc, argv);
-    QApplication app(argc, argv);
+    // Qt sees the program's name only: no argument is taken for one of its options.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     LoadQtTranslations();
 
