@@ -42,7 +42,12 @@ QString FormatOffset(qint16 offset) {
     return QString::number(offset).rightJustified(5, u'0');
 }
 
+// A line as shown in a message: cut short, since a file that is no project may hold
+// one line of any length.
 QString Quoted(QStringView text) {
+    constexpr qsizetype Shown = 40;
+    if (text.size() > Shown)
+        return QStringLiteral("\u00AB%1\u2026\u00BB").arg(text.first(Shown));
     return QStringLiteral("\u00AB%1\u00BB").arg(text);
 }
 
