@@ -9,7 +9,7 @@ packages=(
   ninja-build     # generator used by the presets
   qt6-base-dev    # Qt Core, Widgets, Test
   qt6-base-dev-tools
-  qt6-svg-dev     # drawings for the buttons and the windows' icons
+  libqt6svg6      # the SVG icon engine that draws the buttons and the windows' icons
   qt6-translations-l10n # Qt's own dialog texts in the user's language
   libgl-dev       # needed by Qt's CMake files for Widgets
   fonts-dejavu-core # a font with Cyrillic for offscreen tests and screenshots
