@@ -4,7 +4,6 @@
 #include "textfile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -109,15 +108,10 @@ QByteArray LineJoiner::Join(QByteArrayView input) {
 
 void JoinLines(const QString& inputPath, const QString& outputPath) {
     QFile input(inputPath);
-    if (!input.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw Failure(QStringLiteral("Cannot open for reading: %1").arg(input.errorString()),
-                      inputPath);
-    QSaveFile output(outputPath);
-    if (!output.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw Failure(QStringLiteral("Cannot open for writing: %1").arg(output.errorString()),
-                      outputPath);
+    OpenForReading(input, QIODevice::Unbuffered);
+    ReplacingFile output(outputPath);
     auto write = [&](const char* bytes, qsizetype size) {
-        WriteAll(output, QByteArrayView(bytes, size), outputPath);
+        output.Write(QByteArrayView(bytes, size));
     };
 
     constexpr qsizetype BlockSize = 1 << 17;
@@ -135,6 +129,5 @@ void JoinLines(const QString& inputPath, const QString& outputPath) {
     }
     input.close();
     write(joined.constData(), joiner.Finish(joined.data()));
-    if (!output.commit())
-        throw Failure(QStringLiteral("Cannot write: %1").arg(output.errorString()), outputPath);
+    output.Commit();
 }

@@ -6,15 +6,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
-namespace {
-
-void OpenForReading(QFile& file) {
-    if (!file.open(QIODevice::ReadOnly))
+void OpenForReading(QFile& file, QIODevice::OpenMode extra) {
+    if (!file.open(QIODevice::ReadOnly | extra))
         throw Failure(QStringLiteral("Cannot open for reading: %1").arg(file.errorString()),
                       file.fileName());
 }
+
+namespace {
 
 [[noreturn]] void ReadFailed(const QFile& file) {
     throw Failure(QStringLiteral("Cannot read: %1").arg(file.errorString()), file.fileName());
@@ -48,23 +47,30 @@ QByteArray ReadFirstLine(const QString& path) {
     return line;
 }
 
-void WriteAll(QFileDevice& file, QByteArrayView bytes, const QString& path) {
+ReplacingFile::ReplacingFile(const QString& path) : File(path) {
+    if (!File.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw Failure(QStringLiteral("Cannot open for writing: %1").arg(File.errorString()), path);
+}
+
+void ReplacingFile::Write(QByteArrayView bytes) {
     while (!bytes.isEmpty()) {
-        const qint64 written = file.write(bytes.data(), bytes.size());
+        const qint64 written = File.write(bytes.data(), bytes.size());
         if (written <= 0)
-            throw Failure(QStringLiteral("Cannot write: %1").arg(file.errorString()), path);
+            throw Failure(QStringLiteral("Cannot write: %1").arg(File.errorString()),
+                          File.fileName());
         bytes = bytes.sliced(written);
     }
 }
 
+void ReplacingFile::Commit() {
+    if (!File.commit())
+        throw Failure(QStringLiteral("Cannot write: %1").arg(File.errorString()), File.fileName());
+}
+
 void WriteFileAtomically(const QString& path, QByteArrayView bytes) {
-    QSaveFile file(path);
-    // Unbuffered, so that a write the disk cannot take fails at once, with its reason.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw Failure(QStringLiteral("Cannot open for writing: %1").arg(file.errorString()), path);
-    WriteAll(file, bytes, path);
-    if (!file.commit())
-        throw Failure(QStringLiteral("Cannot write: %1").arg(file.errorString()), path);
+    ReplacingFile file(path);
+    file.Write(bytes);
+    file.Commit();
 }
 
 namespace {
@@ -73,17 +79,8 @@ constexpr qsizetype PendingLimit = 1 << 18;
 
 } // namespace
 
-TextFileWriter::TextFileWriter(const QString& path) : Path(path), File(new QSaveFile(path)) {
-    if (!File->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        const QString reason = File->errorString();
-        delete File;
-        throw Failure(QStringLiteral("Cannot open for writing: %1").arg(reason), path);
-    }
+TextFileWriter::TextFileWriter(const QString& path) : Path(path), File(path) {
     Pending.reserve(PendingLimit + 1024);
-}
-
-TextFileWriter::~TextFileWriter() {
-    delete File; // discards the temporary file unless committed
 }
 
 void TextFileWriter::Write(QStringView text) {
@@ -104,14 +101,13 @@ void TextFileWriter::Flush() {
     } catch (const Failure& failure) {
         throw Failure(QStringLiteral("Cannot write: %1").arg(failure.reason()), Path);
     }
-    WriteAll(*File, bytes, Path);
+    File.Write(bytes);
     Pending.resize(0);
 }
 
 void TextFileWriter::Commit() {
     Flush();
-    if (!File->commit())
-        throw Failure(QStringLiteral("Cannot write: %1").arg(File->errorString()), Path);
+    File.Commit();
 }
 
 QString ProgramFolder() {

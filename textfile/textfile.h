@@ -2,10 +2,10 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFile>
+#include <QSaveFile>
 #include <QString>
 #include <QStringView>
-
-class QSaveFile;
 
 // Every line the system writes ends with these two bytes.
 inline constexpr QByteArrayView LineEnd{"\r\n", 2};
@@ -14,24 +14,32 @@ inline constexpr QByteArrayView LineEnd{"\r\n", 2};
 // further. Fails when the file cannot be read or is empty, so that it has no first line.
 QByteArray ReadFirstLine(const QString& path);
 
-class QFileDevice;
+// Opens `file` for reading (with `extra` modes such as Unbuffered); fails, naming it.
+void OpenForReading(QFile& file, QIODevice::OpenMode extra = {});
 
-// Writes all of `bytes`, going on after a short write, so that a failure carries its
-// reason (a full disk, say); fails, naming the file, when a write fails.
-void WriteAll(QFileDevice& file, QByteArrayView bytes, const QString& path);
+// A file that replaces its target atomically: written in full to a temporary file in
+// the same folder, and renamed over the target on Commit. Until then the earlier file
+// stays as it was; dropped without a commit, it leaves no trace. Writes are unbuffered
+// and go on after a short write, so that a full disk fails the write with its reason
+// instead of leaving a cut-off file.
+class ReplacingFile {
+public:
+    explicit ReplacingFile(const QString& path);
+    void Write(QByteArrayView bytes);
+    void Commit();
 
-// Replaces the file at `path` with `bytes`: written in full to a temporary file in the
-// same folder, flushed and renamed over the target. On any failure the earlier file is
-// left as it was and no temporary file remains.
+private:
+    QSaveFile File;
+};
+
+// Replaces the file at `path` with `bytes`, as ReplacingFile does.
 void WriteFileAtomically(const QString& path, QByteArrayView bytes);
 
-// Writes a text file in the code page a block at a time, replacing its target atomically
-// on Commit: until then the earlier file stays as it was, and a writer dropped without a
-// commit leaves no trace. A character without a code fails the write, naming it.
+// Writes a text file in the code page a block at a time, replacing its target as
+// ReplacingFile does. A character without a code fails the write, naming it.
 class TextFileWriter {
 public:
     explicit TextFileWriter(const QString& path);
-    ~TextFileWriter();
 
     void Write(QStringView text);
     // The text, then CR LF.
@@ -42,7 +50,7 @@ private:
     void Flush();
 
     QString Path;
-    QSaveFile* File;
+    ReplacingFile File;
     QString Pending;
 };
 

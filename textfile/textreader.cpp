@@ -2,6 +2,7 @@
 
 #include "codepage.h"
 #include "failure.h"
+#include "textfile.h"
 
 #include <algorithm>
 
@@ -12,14 +13,17 @@ constexpr qint64 BlockSize = 1 << 20;
 } // namespace
 
 TextReader::TextReader(const QString& path) : File(path), Decoder(CodePageDecoder()) {
-    if (!File.open(QIODevice::ReadOnly))
-        throw Failure(QStringLiteral("Cannot open for reading: %1").arg(File.errorString()), path);
+    OpenForReading(File);
 }
 
 void TextReader::Fill() {
-    while (!Ended && Held.indexOf(QLatin1Char('\n'), Pos) < 0) {
+    if (Lf >= Pos)
+        return;
+    Lf = Held.indexOf(QLatin1Char('\n'), Pos);
+    while (!Ended && Lf < 0) {
         Held.remove(0, Pos);
         Pos = 0;
+        const qsizetype searched = Held.size();
         // No larger a buffer than what is left of the file, so small files read cheaply.
         const QByteArray block =
             File.read(std::clamp<qint64>(File.size() - File.pos(), 1, BlockSize));
@@ -31,6 +35,7 @@ void TextReader::Fill() {
             File.close();
         }
         Held += Decoder.decode(block);
+        Lf = Held.indexOf(QLatin1Char('\n'), searched);
     }
 }
 
@@ -43,15 +48,14 @@ bool TextReader::AtEnd() {
 QString TextReader::ReadLine() {
     Fill();
     ++Read;
-    const qsizetype lf = Held.indexOf(QLatin1Char('\n'), Pos);
     QString line;
-    if (lf < 0) {
+    if (Lf < 0) {
         line = Held.sliced(Pos);
         Pos = Held.size();
     } else {
-        const qsizetype end = lf > Pos && Held.at(lf - 1) == QLatin1Char('\r') ? lf - 1 : lf;
+        const qsizetype end = Lf > Pos && Held.at(Lf - 1) == QLatin1Char('\r') ? Lf - 1 : Lf;
         line = Held.sliced(Pos, end - Pos);
-        Pos = lf + 1;
+        Pos = Lf + 1;
     }
     return line;
 }

@@ -27,6 +27,9 @@ private:
     QStringDecoder Decoder;
     QString Held;
     qsizetype Pos = 0;
+    // Where the line end after Pos lies in Held; below Pos when not yet looked for, and
+    // -1 when Held holds none.
+    qsizetype Lf = -2;
     bool Ended = false;
     qsizetype Read = 0;
 };
