@@ -4,9 +4,23 @@
 #include "failure.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+QString UserCodeTableFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/velmora");
+}
 
 CodeTable LoadCodeTable(const QString& programFolder) {
-    const QString path = programFolder + QLatin1Char('/') + CodeTableFileName;
+    // The table beside the programs wins: that is where an installed system keeps it.
+    QString path = programFolder + QLatin1Char('/') + CodeTableFileName;
+    if (!QFileInfo::exists(path)) {
+        const QString user = UserCodeTableFolder() + QLatin1Char('/') + CodeTableFileName;
+        if (!QFileInfo::exists(user))
+            throw Failure(QStringLiteral("There is no code table here, nor in %1").arg(user), path);
+        path = user;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("Cannot open the code table: %1").arg(file.errorString()),

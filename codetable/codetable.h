@@ -14,8 +14,13 @@ struct CodeTable {
 // The name of the code table file in the program folder.
 inline const QString CodeTableFileName = QStringLiteral("Table.dec");
 
-// Reads the code table from Table.dec in `programFolder`: its first 256 bytes, the rest
-// ignored. Fails, naming the file, when it is missing, unreadable or shorter than 256 bytes.
+// The folder where a user without root keeps the device's table: "velmora" in the user's
+// configuration folder ($XDG_CONFIG_HOME, by default ~/.config).
+QString UserCodeTableFolder();
+
+// Reads the code table from Table.dec in `programFolder` or, when none lies there, from the
+// one in UserCodeTableFolder(): its first 256 bytes, the rest ignored. Fails, naming the file,
+// when it is unreadable or shorter than 256 bytes, and naming both places when neither has one.
 CodeTable LoadCodeTable(const QString& programFolder);
 
 // Each byte b becomes entry b of the table; the result has the same length.

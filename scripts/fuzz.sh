@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
 work=build/fuzz/work

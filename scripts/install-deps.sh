@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Installs what building and testing Velmora, Trasko and Linjo need on Debian 12.
+# Installs what Velmora, Trasko and Linjo need on Debian 12.
+#   scripts/install-deps.sh           what building and running the programs needs
+#   scripts/install-deps.sh --tests   that, and what the test suite adds
+#   scripts/install-deps.sh --bench   that, and what the benchmarks add
 # Idempotent: packages already present are left alone, and nothing is done when all are there.
+# Without root it uses sudo; without sudo it names what is missing and stops.
 set -euo pipefail
 
 packages=(
@@ -12,15 +16,28 @@ packages=(
   libqt6svg6      # the SVG icon engine that draws the buttons and the windows' icons
   qt6-translations-l10n # Qt's own dialog texts in the user's language
   libgl-dev       # needed by Qt's CMake files for Widgets
-  fonts-dejavu-core # a font with Cyrillic for offscreen tests and screenshots
-  clang-format
+  fonts-dejavu-core # a font with Cyrillic, for a desktop without one and for offscreen windows
+)
+test_packages=(
   clang           # the fuzzers, with libFuzzer and the sanitizers' runtime
   libclang-rt-14-dev
+  clang-format
   desktop-file-utils # checks the desktop entries
   dpkg-dev        # the Debian package's library dependencies
+  file            # the Debian package's builder looks at each file with it
+)
+bench_packages=(
   time            # /usr/bin/time for the benchmarks
   hyperfine       # repeated timing in the benchmarks
 )
+
+for option in "$@"; do
+  case "$option" in
+    --tests) packages+=("${test_packages[@]}") ;;
+    --bench) packages+=("${bench_packages[@]}") ;;
+    *) echo "install-deps.sh: unknown option $option (--tests or --bench)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -33,11 +50,17 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-sudo=""
+sudo=()
 if [ "$(id -u)" -ne 0 ]; then
-  sudo="sudo"
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "These Debian packages are missing: ${missing[*]}" >&2
+    echo "Install them as root, then run this again:" >&2
+    echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo=(sudo)
 fi
 
 echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,15 +1,30 @@
 #!/usr/bin/env bash
-# Builds the programs and starts Velmora on a copy of the example project, with the
-# example code table beside the programs.
+# Builds the programs and starts Velmora.
+#   scripts/run-velmora.sh PROJECT   opens that project file; the words are joined by single
+#                                    spaces, as the programs join their arguments
+#   scripts/run-velmora.sh           opens the user's working copy of the example project,
+#                                    made from examples/book.vlp only when there is none yet
+# The example code table is put beside the programs only where no table is in place.
 set -euo pipefail
+project="$*"
+# A relative path means the caller's folder, not the repository's.
+if [ -n "$project" ] && [ "${project#/}" = "$project" ]; then
+    project="$PWD/$project"
+fi
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)"
+cmake --build --preset default -j "$(nproc)" --target velmora trasko linjo
 bin=build/default/bin
-# The example table only where no table is in place: a device's own table stays.
+# A device's own table, once put there, stays.
 [ -f "$bin/Table.dec" ] || cp examples/Table.dec "$bin/Table.dec"
-work=build/default/example
-mkdir -p "$work"
-cp examples/book.vlp "$work/book.vlp"
-exec "$bin/velmora" "$work/book.vlp"
+if [ -z "$project" ]; then
+    work="${XDG_DATA_HOME:-$HOME/.local/share}/velmora"
+    project="$work/book.vlp"
+    if [ ! -e "$project" ]; then
+        mkdir -p "$work"
+        cp examples/book.vlp "$project"
+        echo "A working copy of the example project: $project"
+    fi
+fi
+exec "$bin/velmora" "$project"

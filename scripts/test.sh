@@ -4,7 +4,7 @@
 # package is built and checked and each fuzzer runs for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 run() {

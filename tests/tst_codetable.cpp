@@ -2,6 +2,8 @@
 #include "failure.h"
 #include "fixtures.h"
 
+#include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,6 +47,43 @@ private slots:
             QVERIFY2(failure.reason().contains(reason), qPrintable(failure.reason()));
         }
         QCOMPARE(QFile::exists(path), size >= 0);
+    }
+
+    // A table beside the programs wins; a user without root keeps one in the configuration.
+    void theTableBesideTheProgramsWinsOverTheUsers_data() {
+        QTest::addColumn<bool>("besidePrograms");
+        QTest::addColumn<bool>("inConfiguration");
+        QTest::newRow("beside the programs") << true << false;
+        QTest::newRow("in the configuration") << false << true;
+        QTest::newRow("both") << true << true;
+        QTest::newRow("neither") << false << false;
+    }
+    void theTableBesideTheProgramsWinsOverTheUsers() {
+        QFETCH(bool, besidePrograms);
+        QFETCH(bool, inConfiguration);
+        QTemporaryDir program, config;
+        const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", before); });
+        const QString user = config.filePath("velmora/Table.dec");
+        QCOMPARE(UserCodeTableFolder() + "/Table.dec", user);
+        if (besidePrograms)
+            WriteBytes(program.filePath("Table.dec"), ReversedTable());
+        if (inConfiguration) {
+            QVERIFY(QDir(config.path()).mkdir("velmora"));
+            WriteBytes(user, AllBytes());
+        }
+        try {
+            const CodeTable table = LoadCodeTable(program.path());
+            QVERIFY(besidePrograms || inConfiguration);
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(table.Entries.data()), 256),
+                     besidePrograms ? ReversedTable() : AllBytes());
+        } catch (const Failure& failure) {
+            QVERIFY2(!besidePrograms && !inConfiguration, qPrintable(failure.message()));
+            QCOMPARE(failure.path(), program.filePath("Table.dec"));
+            QVERIFY2(failure.reason().contains(user), qPrintable(failure.reason()));
+            QVERIFY(!QFile::exists(program.filePath("Table.dec")) && !QFile::exists(user));
+        }
     }
 
     void everyByteGoesThroughTheTable() {

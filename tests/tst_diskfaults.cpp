@@ -15,10 +15,14 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstdio>
 
 #include <sys/stat.h>
 
 namespace {
+
+// Tells CTest that the test could not run here.
+constexpr int SkippedStatus = 77;
 
 // A small tmpfs of its own, mounted for one test; only root can mount one.
 struct SmallDisk {
@@ -74,6 +78,20 @@ public:
 
 const QByteArray Earlier = "an earlier file\r\n";
 
+// A program folder of its own, with the code table and a copy of Linjo, that every user can
+// reach: the build folder may lie where another user cannot even start a program.
+struct ReachableProgram {
+    QTemporaryDir Dir;
+    ReachableProgram() {
+        chmod(QFile::encodeName(Dir.path()).constData(), 0755);
+        WriteBytes(Dir.filePath("Table.dec"), AllBytes());
+        const QString linjo = Dir.filePath("linjo");
+        QVERIFY(QFile::copy(QStringLiteral(LINJO_PATH), linjo));
+        chmod(QFile::encodeName(linjo).constData(), 0755);
+    }
+    QString path() const { return Dir.path(); }
+};
+
 // Writes each kind of output the system makes to `target`; returns what it reported, the
 // empty text when it reported nothing.
 QString WriteOutput(const QString& kind, const QString& folder, const QString& program) {
@@ -95,7 +113,7 @@ QString WriteOutput(const QString& kind, const QString& folder, const QString& p
     }
     if (kind == "linjo") {
         QProcess linjo;
-        linjo.start(QStringLiteral(LINJO_PATH), {input});
+        linjo.start(program + "/linjo", {input});
         linjo.waitForFinished();
         const QString errors = QString::fromLocal8Bit(linjo.readAllStandardError());
         return linjo.exitCode() == 1 && errors.startsWith("linjo: ") ? errors : QString();
@@ -131,10 +149,8 @@ private slots:
     void aFullDiskLeavesTheEarlierFile() {
         QFETCH(QString, kind);
         SmallDisk disk("1m");
-        if (!disk.Mounted)
-            QSKIP("needs root and a tmpfs to mount");
-        QTemporaryDir program;
-        WriteBytes(program.filePath("Table.dec"), AllBytes());
+        QVERIFY2(disk.Mounted, "the tmpfs could not be mounted");
+        const ReachableProgram program;
         WriteBytes(disk.File("in.txt"), QByteArray(120000, 'x') + "\r\nsecond\r\n");
         WriteBytes(disk.File(TargetOf(kind)), Earlier);
         disk.FillUpTo(16384);
@@ -159,11 +175,8 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(bool, closedFolder);
         SmallDisk disk("4m");
-        if (!disk.Mounted)
-            QSKIP("needs root and a tmpfs to mount");
-        QTemporaryDir program;
-        chmod(QFile::encodeName(program.path()).constData(), 0755);
-        WriteBytes(program.filePath("Table.dec"), AllBytes());
+        QVERIFY2(disk.Mounted, "the tmpfs could not be mounted");
+        const ReachableProgram program;
         QDir(disk.Path).mkdir("work");
         const QString folder = disk.File("work");
         WriteBytes(folder + "/in.txt", "line\r\n");
@@ -186,8 +199,7 @@ private slots:
     // Killed at any moment of a save, the project file is the old one or the new one, whole.
     void aKilledSaveLeavesOldOrNew() {
         SmallDisk disk("256m");
-        if (!disk.Mounted)
-            QSKIP("needs root and a tmpfs to mount");
+        QVERIFY2(disk.Mounted, "the tmpfs could not be mounted");
         const QString path = disk.File("book.vlp");
         const int count = 150000;
         SaveProject(BigProject(count), disk.File("new.vlp"));
@@ -226,5 +238,19 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDiskFaults)
+// Filling a disk and closing a file to its owner need root and a tmpfs of the test's own;
+// where they cannot be had the whole test reports itself skipped.
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (geteuid() != 0) {
+        std::fputs("SKIPPED: the disk tests need root\n", stdout);
+        return SkippedStatus;
+    }
+    if (!SmallDisk("1m").Mounted) {
+        std::fputs("SKIPPED: a tmpfs cannot be mounted here\n", stdout);
+        return SkippedStatus;
+    }
+    TestDiskFaults test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_diskfaults.moc"
