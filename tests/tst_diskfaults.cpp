@@ -116,7 +116,11 @@ QString WriteOutput(const QString& kind, const QString& folder, const QString& p
         linjo.start(program + "/linjo", {input});
         linjo.waitForFinished();
         const QString errors = QString::fromLocal8Bit(linjo.readAllStandardError());
-        return linjo.exitCode() == 1 && errors.startsWith("linjo: ") ? errors : QString();
+        if (linjo.exitCode() == 1 && errors.startsWith("linjo: "))
+            return errors;
+        qWarning("linjo: %s, status %d, standard error: %s", qPrintable(linjo.errorString()),
+                 linjo.exitCode(), qPrintable(errors));
+        return {};
     }
     SilentInfo info;
     ScriptedToolkit ui;
