@@ -44,6 +44,8 @@ if [ ! -f "$base" ]; then
 fi
 
 root=$(mktemp -d /var/tmp/velmora-fresh.XXXXXX)
+# The root of a machine is open to every user; mktemp's folder is not.
+chmod 0755 "$root"
 log=$root.log
 cleanup() { rm -rf --one-file-system "$root"; }
 trap cleanup EXIT
