@@ -44,12 +44,12 @@ if [ ! -f "$base" ]; then
 fi
 
 root=$(mktemp -d /var/tmp/velmora-fresh.XXXXXX)
-# The root of a machine is open to every user; mktemp's folder is not.
-chmod 0755 "$root"
 log=$root.log
 cleanup() { rm -rf --one-file-system "$root"; }
 trap cleanup EXIT
 tar -C "$root" -xf "$base"
+# The root of a machine is open to every user; mktemp's folder, archived or not, is not.
+chmod 0755 "$root"
 git clone --quiet --no-local "$repo" "$root/root/velmora"
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 
