@@ -61,6 +61,21 @@ private slots:
         QCOMPARE(QPoint(f.Self.X, f.Self.Y), editor);
     }
 
+    // A window not shown yet has no frame; the browse window's frame stands in for it, so
+    // that title bar and borders stay on the screen too.
+    void aNewEditorCountsTheBrowseWindowsFrame() {
+        EditFixture f;
+        f.Browse.X = 1700;
+        f.Browse.Y = 1000;
+        f.Browse.ClientW = 173;
+        f.Browse.ClientH = 233;
+        f.Browse.OuterH = 233 + 27;
+        f.Self.OuterW = f.Self.ClientW = 302;
+        f.Self.OuterH = f.Self.ClientH = 212;
+        f.Editor.Load();
+        QCOMPARE(QPoint(f.Self.X, f.Self.Y), QPoint(1920 - 302 - 7, 1080 - 212 - 27));
+    }
+
     void closingTurnsLineBreaksIntoSpaces_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");

@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <functional>
@@ -124,6 +126,8 @@ private slots:
     void editorLayoutAndTyping() {
         WindowFixture f;
         f.Start();
+        // Room to the right, so that the editor stands where the rule puts it.
+        f.Browse.move(20, 20);
         f.Select(1);
         bool checked = false;
         WhenModal([&](QWidget* modal) {
@@ -182,6 +186,33 @@ private slots:
         QCOMPARE(f.Browse.TopList->selectionModel()->selectedRows().size(), 0);
     }
 
+    // The whole editor, frame included, lies on the screen, however far down and right the
+    // browse window is.
+    void theEditorStaysOnTheScreenWithItsFrame() {
+        WindowFixture f;
+        f.Start();
+        const QRect screen = f.Browse.screen()->availableGeometry();
+        f.Browse.move(screen.right() - 200, screen.bottom() - 200);
+        f.Select(0);
+        QRect frame, client;
+        WhenModal([&](QWidget* modal) {
+            if (QTest::qWaitForWindowExposed(modal)) {
+                frame = modal->frameGeometry();
+                client = modal->geometry();
+            }
+            modal->close();
+        });
+        QTest::keyClick(f.Browse.TopList, Qt::Key_Return);
+        QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                        .arg(frame.x())
+                                                        .arg(frame.y())
+                                                        .arg(frame.width())
+                                                        .arg(frame.height())));
+        QCOMPARE(frame.bottom(), screen.bottom());
+        QCOMPARE(frame.right(), screen.right());
+        QCOMPARE(client.size(), QSize(302, 212));
+    }
+
     void enterOnASelectedLineOpensTheEditor() {
         WindowFixture f;
         f.Start();
@@ -195,14 +226,46 @@ private slots:
         QCOMPARE(caption, QStringLiteral("Intro (0)"));
     }
 
-    void theTextBoxGivesLineBreaksAsCrLf() {
+    // The box gives back exactly what the text holds: a typed break as CR LF, a lone CR and
+    // a lone LF each as one character, a no-break space as itself.
+    void theTextBoxGivesBackWhatTheTextHolds_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("typed break") << QStringLiteral("a\r\nc") << 2;
+        QTest::newRow("lone CR") << QStringLiteral("a\rb") << 1;
+        QTest::newRow("lone LF") << QStringLiteral("a\nb") << 1;
+        QTest::newRow("LF CR") << QStringLiteral("a\n\rb") << 1;
+        QTest::newRow("CR CR LF") << QStringLiteral("\r\r\n") << 2;
+        QTest::newRow("no-break space") << QStringLiteral("a\u00A0b") << 1;
+    }
+    void theTextBoxGivesBackWhatTheTextHolds() {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
         QPlainTextEdit edit;
         QtTextBox box(&edit);
-        const QString text = QStringLiteral("a\u00A0b\r\nc");
         box.SetText(text);
-        QCOMPARE(edit.toPlainText(), QStringLiteral("a b\nc"));
+        QCOMPARE(edit.document()->blockCount(), lines);
         QCOMPARE(box.Text(), text);
         QVERIFY_THROWS_EXCEPTION(Failure, box.SetHeight(-1));
+    }
+
+    // A hand-edited project line with a lone CR keeps its length through the editor.
+    void closingTheEditorTurnsALoneCrIntoOneSpace() {
+        WindowFixture f;
+        WriteBytes(f.Project(), "0\r\n00000a\rb\r\nName\r\n");
+        f.Start();
+        f.Select(0);
+        WhenModal([&](QWidget* modal) {
+            auto* edit = modal->findChild<QPlainTextEdit*>(QStringLiteral("TxtEdit"));
+            QVERIFY(edit);
+            edit->moveCursor(QTextCursor::End);
+            QTest::keyClick(edit, Qt::Key_Return);
+            Type(edit, QStringLiteral("c"));
+            modal->close();
+        });
+        QTest::keyClick(f.Browse.TopList, Qt::Key_Return);
+        QCOMPARE(f.Data.Table[0].Text, QStringLiteral("a b  c"));
+        QCOMPARE(ReadBytes(f.Project()), QByteArray("0\r\n00000a b  c\r\nName\r\n"));
     }
 
     void startupFailureShowsTheMessageBox() {

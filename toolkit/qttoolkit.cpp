@@ -167,18 +167,50 @@ void QtLineBox::SetText(const QString& text) {
 
 QtTextBox::QtTextBox(QPlainTextEdit* edit) : QtBox(edit), Edit(edit) {}
 
+namespace {
+
+// A lone CR or a lone LF is no line break the user typed: the box shows it as the control
+// picture of its character, within the line, and gives it back as that one character.
+constexpr QChar LoneCr = QChar(0x240D);
+constexpr QChar LoneLf = QChar(0x240A);
+
+} // namespace
+
 QString QtTextBox::Text() const {
     // The raw text, since the plain one turns no-break spaces into spaces; its paragraph
     // and line separators are the line breaks the user typed.
-    QString text = Edit->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    const QString raw = Edit->document()->toRawText();
+    QString text;
+    text.reserve(raw.size() + raw.size() / 16);
+    for (const QChar c : raw) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            text += QStringLiteral("\r\n");
+        else if (c == LoneCr)
+            text += QLatin1Char('\r');
+        else if (c == LoneLf)
+            text += QLatin1Char('\n');
+        else
+            text += c;
+    }
     return text;
 }
 
 void QtTextBox::SetText(const QString& text) {
-    QString plain = text;
-    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
+            plain += QLatin1Char('\n');
+            ++i;
+        } else if (c == QLatin1Char('\r')) {
+            plain += LoneCr;
+        } else if (c == QLatin1Char('\n')) {
+            plain += LoneLf;
+        } else {
+            plain += c;
+        }
+    }
     Edit->setPlainText(plain);
 }
 

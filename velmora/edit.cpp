@@ -32,11 +32,16 @@ EditHandlers::EditHandlers(Sections& sections, Window& self, const Window& brows
 void EditHandlers::Load() {
     int left = Browse.Left() + Browse.OuterWidth() + EditorGap;
     int top = Browse.Top();
-    // Beside the browse window, but back inside the screen where that would leave it.
+    // Beside the browse window, but back inside the screen where that would leave it, frame
+    // included. A window not shown yet has no frame: the browse window's stands in for it.
     const QRect screen = Self.ScreenArea();
     if (screen.isValid()) {
-        left = std::max(screen.left(), std::min(left, screen.right() + 1 - Self.OuterWidth()));
-        top = std::max(screen.top(), std::min(top, screen.bottom() + 1 - Self.OuterHeight()));
+        const int frameWidth = Browse.OuterWidth() - Browse.ClientWidth();
+        const int frameHeight = Browse.OuterHeight() - Browse.ClientHeight();
+        const int width = std::max(Self.OuterWidth(), Self.ClientWidth() + frameWidth);
+        const int height = std::max(Self.OuterHeight(), Self.ClientHeight() + frameHeight);
+        left = std::max(screen.left(), std::min(left, screen.right() + 1 - width));
+        top = std::max(screen.top(), std::min(top, screen.bottom() + 1 - height));
     }
     Self.Move(left, top);
     TxtEdit.SetText(Table[TopNum].Text);
