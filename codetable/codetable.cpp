@@ -2,9 +2,9 @@
 
 #include "codepage.h"
 #include "failure.h"
+#include "textfile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 QString UserCodeTableFolder() {
@@ -15,16 +15,14 @@ QString UserCodeTableFolder() {
 CodeTable LoadCodeTable(const QString& programFolder) {
     // The table beside the programs wins: that is where an installed system keeps it.
     QString path = programFolder + QLatin1Char('/') + CodeTableFileName;
-    if (!QFileInfo::exists(path)) {
+    if (!PathExists(path)) {
         const QString user = UserCodeTableFolder() + QLatin1Char('/') + CodeTableFileName;
-        if (!QFileInfo::exists(user))
+        if (!PathExists(user))
             throw Failure(QStringLiteral("There is no code table here, nor in %1").arg(user), path);
         path = user;
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Failure(QStringLiteral("Cannot open the code table: %1").arg(file.errorString()),
-                      path);
+    OpenForReading(file);
     CodeTable table;
     const qint64 got =
         file.read(reinterpret_cast<char*>(table.Entries.data()), qint64(table.Entries.size()));

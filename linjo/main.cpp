@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     try {
         JoinLines(path, path + QStringLiteral(".bin"));
     } catch (const Failure& failure) {
-        std::fprintf(stderr, "linjo: %s: %s\n", QFile::encodeName(failure.path()).constData(),
+        std::fprintf(stderr, "linjo: %s: %s\n", PathBytes(failure.path()).constData(),
                      failure.reason().toLocal8Bit().constData());
         return 1;
     }

@@ -7,6 +7,14 @@
 #include <QStringList>
 #include <QTest>
 
+#include "filename.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <dirent.h>
 #include <unistd.h>
 
 // Small file helpers for tests that work on real files in a temporary folder.
@@ -29,6 +37,44 @@ inline QStringList FolderEntries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                                   QDir::Name);
 }
+
+// The names in a folder as the file system holds them, bytes that are not UTF-8 included.
+inline QList<QByteArray> RawEntries(const QString& folder) {
+    QList<QByteArray> names;
+    if (DIR* dir = opendir(PathBytes(folder).constData())) {
+        while (const dirent* entry = readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                names.append(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The content of the file that the bytes `path` name, whatever they are.
+inline QByteArray ReadRaw(const QByteArray& path) {
+    std::ifstream file(path.toStdString(), std::ios::binary);
+    if (!file)
+        return QByteArray("<missing>");
+    const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
+// Removes, when it goes, the files in a folder whose names are not UTF-8, which a
+// QTemporaryDir cannot name and so cannot remove.
+struct RemovesRawNames {
+    QString Folder;
+    ~RemovesRawNames() {
+        for (const QByteArray& name : RawEntries(Folder))
+            if (QString::fromUtf8(name).toUtf8() != name)
+                ::unlink((PathBytes(Folder) + '/' + name).constData());
+    }
+};
+
+// A file name in Windows-1251 bytes, "Пример.txt", as files from old disks have: not UTF-8.
+inline const QByteArray NotUtf8Name("\xcf\xf0\xe8\xec\xe5\xf0.txt");
 
 // Every byte value once, in order.
 inline QByteArray AllBytes() {

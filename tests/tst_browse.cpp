@@ -273,6 +273,28 @@ private slots:
         QVERIFY(QFile::exists(f.Dir.filePath("book.bin")));
     }
 
+    // A project whose name is not UTF-8 loads, saves after an edit and compiles under its
+    // own name, and its image under that name less ".vlp".
+    void aProjectNameThatIsNotUtf8IsUsedUnchanged() {
+        BrowseFixture f;
+        const RemovesRawNames cleanup{f.Dir.path()};
+        const QByteArray name = NotUtf8Name.chopped(4) + ".vlp";
+        const QString project = f.Dir.path() + '/' + PathFromBytes(name);
+        WriteBytes(f.Dir.filePath("seed"), ThreeSections);
+        QVERIFY(::rename(PathBytes(f.Dir.filePath("seed")).constData(),
+                         PathBytes(project).constData()) == 0);
+        QCOMPARE(f.Browse.Load(project), BrowseState::Ready);
+        f.List.Selected = 2;
+        f.Browse.TopListDblClick();
+        f.Browse.Command5Click();
+        QVERIFY(f.Ui.Messages.isEmpty());
+        const QByteArray folder = PathBytes(f.Dir.path()) + '/';
+        QCOMPARE(RawEntries(f.Dir.path()),
+                 (QList<QByteArray>{"program", name.chopped(4) + ".bin", name}));
+        QCOMPARE(ReadRaw(folder + name), ThreeSections);
+        QVERIFY(ReadRaw(folder + name.chopped(4) + ".bin").endsWith("World  \r\n"));
+    }
+
     void compileWithoutProjectReportsTheOverflowMessage() {
         BrowseFixture f;
         QCOMPARE(f.Browse.Load(QString()), BrowseState::ReadyWithoutProject);

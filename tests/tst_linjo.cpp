@@ -3,7 +3,9 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <QTest>
+#include <cstdio>
 
 namespace {
 
@@ -75,6 +77,37 @@ private slots:
         const QStringList halves = dir.filePath("my notes").split(u' ');
         QCOMPARE(RunLinjo(halves).ExitCode, 0);
         QCOMPARE(ReadBytes(dir.filePath("my notes.bin")), QByteArray(" one two\r\n"));
+    }
+
+    // A name that is not UTF-8 is the path unchanged: read, written with ".bin" and, when
+    // missing, named on standard error in its own bytes.
+    void aNameThatIsNotUtf8IsUsedUnchanged() {
+        QTemporaryDir dir;
+        const RemovesRawNames cleanup{dir.path()};
+        QString octal;
+        for (const char c : NotUtf8Name)
+            octal += QStringLiteral("\\%1").arg(uint(uchar(c)), 3, 8, QLatin1Char('0'));
+        auto run = [&](const QString& name) {
+            QProcess process;
+            process.setWorkingDirectory(dir.path());
+            // The shell hands the bytes over as they are; a QProcess argument would be UTF-8.
+            process.start("/bin/sh", {"-c", "exec \"$0\" \"$(printf '" + name + "')\"",
+                                      QStringLiteral(LINJO_PATH)});
+            process.waitForFinished(60000);
+            return Run{process.exitCode(), process.readAllStandardError()};
+        };
+        QFile input(dir.path() + '/' + PathFromBytes(NotUtf8Name));
+        WriteBytes(dir.filePath("seed"), "one\r\ntwo\r\n");
+        QVERIFY(::rename(PathBytes(dir.filePath("seed")).constData(),
+                         PathBytes(input.fileName()).constData()) == 0);
+        QCOMPARE(run(octal).ExitCode, 0);
+        QCOMPARE(RawEntries(dir.path()), (QList<QByteArray>{NotUtf8Name, NotUtf8Name + ".bin"}));
+        QCOMPARE(ReadRaw(PathBytes(dir.path()) + '/' + NotUtf8Name + ".bin"),
+                 QByteArray(" one two\r\n"));
+        const Run missing = run("\\377" + octal);
+        QCOMPARE(missing.ExitCode, 1);
+        QVERIFY2(missing.StandardError.startsWith("linjo: \xff" + NotUtf8Name + ": "),
+                 missing.StandardError.constData());
     }
 
     void withoutArgumentNothingHappens() {

@@ -4,9 +4,12 @@
 #include "textfile.h"
 #include "textreader.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class TestTextFile : public QObject {
     Q_OBJECT
@@ -122,6 +125,71 @@ private slots:
         QVERIFY(FolderEntries(dir.path()).isEmpty());
     }
 
+    // A name's bytes survive being held as a string, valid UTF-8 or not.
+    void namesOfAnyBytesAreKeptWhole_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("ascii") << QByteArray("/tmp/a b.txt") << true;
+        QTest::newRow("cyrillic in utf-8") << QByteArray("Пример.txt") << true;
+        QTest::newRow("four bytes") << QByteArray("\xf0\x9f\x98\x80") << true;
+        QTest::newRow("windows-1251") << NotUtf8Name << false;
+        QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf"
+                                                      "b")
+                                        << false;
+        QTest::newRow("encoded surrogate") << QByteArray("\xed\xb2\x80") << false;
+        QTest::newRow("cut short") << QByteArray("x\xe2\x82") << false;
+        QTest::newRow("past unicode") << QByteArray("\xf4\x90\x80\x80") << false;
+        QTest::newRow("lone continuation") << QByteArray("\x80\xbf") << false;
+    }
+    void namesOfAnyBytesAreKeptWhole() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, utf8);
+        const QString path = PathFromBytes(bytes);
+        QCOMPARE(PathBytes(path), bytes);
+        if (utf8)
+            QCOMPARE(path, QString::fromUtf8(bytes));
+        const QString shown = ShownPath(path);
+        QCOMPARE(shown.contains(QChar::ReplacementCharacter), !utf8);
+        QCOMPARE(shown.toUtf8().toStdString().find('?'), std::string::npos);
+    }
+
+    // A file whose name is not UTF-8 is written, replaced and read under that very name.
+    void aNameThatIsNotUtf8NamesItsFile() {
+        QTemporaryDir dir;
+        const RemovesRawNames cleanup{dir.path()};
+        const QString path = dir.path() + '/' + PathFromBytes(NotUtf8Name);
+        WriteFileAtomically(path, "first\r\n");
+        WriteFileAtomically(path, "line\r\nmore\r\n");
+        QCOMPARE(RawEntries(dir.path()), QList<QByteArray>{NotUtf8Name});
+        QCOMPARE(ReadFirstLine(path), QByteArray("line"));
+        TextReader reader(path);
+        QCOMPARE(reader.ReadLine(), QStringLiteral("line"));
+        QCOMPARE(PathExists(path), true);
+        try {
+            (void)ReadFirstLine(path + PathFromBytes("\xff"));
+            QFAIL("no failure");
+        } catch (const Failure& failure) {
+            QVERIFY2(failure.message().contains(QChar::ReplacementCharacter),
+                     qPrintable(failure.message()));
+        }
+    }
+
+    // A link stays a link, and the file keeps its permissions.
+    void replacingFollowsALinkAndKeepsPermissions() {
+        QTemporaryDir dir;
+        const QString real = dir.filePath("real.txt"), link = dir.filePath("link.txt");
+        WriteBytes(real, "old\r\n");
+        QVERIFY(::chmod(PathBytes(real).constData(), 0640) == 0);
+        QVERIFY(QFile::link(real, link));
+        WriteFileAtomically(link, "new\r\n");
+        QCOMPARE(QFileInfo(link).isSymLink(), true);
+        QCOMPARE(ReadBytes(real), QByteArray("new\r\n"));
+        struct stat status;
+        QVERIFY(::stat(PathBytes(real).constData(), &status) == 0);
+        QCOMPARE(status.st_mode & 07777, 0640u);
+        QCOMPARE(FolderEntries(dir.path()), (QStringList{"link.txt", "real.txt"}));
+    }
+
     void argumentIsTheWholeArgumentString_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("argument");
@@ -132,14 +200,18 @@ private slots:
             << QStringList{"prog", "/tmp/my", "book.vlp"} << QStringLiteral("/tmp/my book.vlp");
         QTest::newRow("cyrillic") << QStringList{"prog", "Книга.txt"}
                                   << QStringLiteral("Книга.txt");
+        QTest::newRow("not utf-8") << QStringList{"prog", "dir/" + QString::fromLatin1(NotUtf8Name)}
+                                   << "dir/" + PathFromBytes(NotUtf8Name);
     }
     void argumentIsTheWholeArgumentString() {
         QFETCH(QStringList, args);
         QFETCH(QString, argument);
         QList<QByteArray> storage;
         std::vector<char*> argv;
+        // A Latin-1 string stands for raw bytes, so that names that are not UTF-8 can be given.
         for (const QString& arg : args)
-            storage.append(arg.toUtf8());
+            storage.append(arg == QString::fromLatin1(arg.toLatin1()) ? arg.toLatin1()
+                                                                      : arg.toUtf8());
         for (QByteArray& bytes : storage)
             argv.push_back(bytes.data());
         QCOMPARE(CommandLineArgument(int(argv.size()), argv.data()), argument);

@@ -151,6 +151,20 @@ private slots:
         QCOMPARE(FolderEntries(f.Dir.path()), before);
     }
 
+    // A name that is not UTF-8 is read, and written with ".bin", under its own bytes.
+    void aNameThatIsNotUtf8IsUsedUnchanged() {
+        TraskoFixture f;
+        const RemovesRawNames cleanup{f.Dir.path()};
+        const QString input = f.Dir.path() + '/' + PathFromBytes(NotUtf8Name);
+        WriteBytes(f.Dir.filePath("seed"), "ab\r\n");
+        QVERIFY(::rename(PathBytes(f.Dir.filePath("seed")).constData(),
+                         PathBytes(input).constData()) == 0);
+        QCOMPARE(f.Run(input), 0);
+        QCOMPARE(ReadRaw(PathBytes(input) + ".bin"), QByteArray("\x9E\x9D\r\n"));
+        QCOMPARE(RawEntries(f.Dir.path()),
+                 (QList<QByteArray>{"program", NotUtf8Name, NotUtf8Name + ".bin"}));
+    }
+
     void withoutArgumentNothingHappens() {
         TraskoFixture f;
         QCOMPARE(f.Run(QString()), 0);

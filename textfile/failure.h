@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filename.h"
+
 #include <QString>
 
 #include <exception>
@@ -11,13 +13,14 @@ class Failure : public std::exception {
 public:
     explicit Failure(QString reason, QString path = {})
         : Reason(std::move(reason)), Path(std::move(path)),
-          Utf8((Path.isEmpty() ? Reason : Path + QStringLiteral(": ") + Reason).toUtf8()) {}
+          Utf8((Path.isEmpty() ? Reason : ShownPath(Path) + QStringLiteral(": ") + Reason)
+                   .toUtf8()) {}
 
     // Why the operation failed.
     const QString& reason() const noexcept { return Reason; }
-    // The file the failure concerns; empty when none does.
+    // The file the failure concerns, as held (see filename.h); empty when none does.
     const QString& path() const noexcept { return Path; }
-    // The path, when there is one, then the reason.
+    // The path as shown, when there is one, then the reason.
     QString message() const { return QString::fromUtf8(Utf8); }
     const char* what() const noexcept override { return Utf8.constData(); }
 

@@ -5,12 +5,30 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 void OpenForReading(QFile& file, QIODevice::OpenMode extra) {
-    if (!file.open(QIODevice::ReadOnly | extra))
-        throw Failure(QStringLiteral("Cannot open for reading: %1").arg(file.errorString()),
+    // Opened by its bytes, since Qt would turn a name that is not UTF-8 into another.
+    const int fd = ::open(PathBytes(file.fileName()).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat status;
+    int error = fd < 0 ? errno : ::fstat(fd, &status) != 0 ? errno : 0;
+    if (!error && S_ISDIR(status.st_mode))
+        error = EISDIR;
+    if (!error && !file.open(fd, QIODevice::ReadOnly | extra, QFileDevice::AutoCloseHandle))
+        error = EIO;
+    if (error) {
+        if (fd >= 0 && !file.isOpen())
+            ::close(fd);
+        throw Failure(QStringLiteral("Cannot open for reading: %1").arg(qt_error_string(error)),
                       file.fileName());
+    }
 }
 
 namespace {
@@ -47,24 +65,111 @@ QByteArray ReadFirstLine(const QString& path) {
     return line;
 }
 
-ReplacingFile::ReplacingFile(const QString& path) : File(path) {
-    if (!File.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw Failure(QStringLiteral("Cannot open for writing: %1").arg(File.errorString()), path);
+namespace {
+
+// Follows a link to what it names, so that the link stays a link.
+QByteArray LinkedTarget(const QByteArray& path) {
+    struct stat status;
+    if (::lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return path;
+    if (char* real = ::realpath(path.constData(), nullptr)) {
+        QByteArray resolved(real);
+        std::free(real);
+        return resolved;
+    }
+    return path;
+}
+
+QByteArray FolderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+ReplacingFile::ReplacingFile(const QString& path)
+    : Path(path), Target(LinkedTarget(PathBytes(path))) {
+    struct stat existing;
+    const bool exists = ::stat(Target.constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode))
+        Fail("open for writing", EISDIR);
+    // A file closed to writing stays closed: it is not replaced behind its owner's back.
+    if (exists && ::faccessat(AT_FDCWD, Target.constData(), W_OK, AT_EACCESS) != 0)
+        Fail("open for writing", errno);
+    const QByteArray folder = FolderOf(Target);
+    Fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (Fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        QByteArray name = Target + ".XXXXXX";
+        Fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (Fd >= 0) {
+            Temporary = name;
+            ::fchmod(Fd, NewFileMode());
+        }
+    }
+    if (Fd < 0)
+        Fail("open for writing", errno);
+    if (exists)
+        ::fchmod(Fd, existing.st_mode & 07777);
+}
+
+ReplacingFile::~ReplacingFile() {
+    Drop();
+}
+
+void ReplacingFile::Drop() {
+    if (Fd >= 0)
+        ::close(Fd);
+    Fd = -1;
+    if (!Temporary.isEmpty())
+        ::unlink(Temporary.constData());
+    Temporary.clear();
+}
+
+void ReplacingFile::Fail(const char* what, int error) const {
+    throw Failure(QStringLiteral("Cannot %1: %2").arg(QLatin1String(what), qt_error_string(error)),
+                  Path);
 }
 
 void ReplacingFile::Write(QByteArrayView bytes) {
     while (!bytes.isEmpty()) {
-        const qint64 written = File.write(bytes.data(), bytes.size());
+        const ssize_t written = ::write(Fd, bytes.data(), size_t(bytes.size()));
+        if (written < 0 && errno == EINTR)
+            continue;
         if (written <= 0)
-            throw Failure(QStringLiteral("Cannot write: %1").arg(File.errorString()),
-                          File.fileName());
+            Fail("write", written < 0 ? errno : ENOSPC);
         bytes = bytes.sliced(written);
     }
 }
 
 void ReplacingFile::Commit() {
-    if (!File.commit())
-        throw Failure(QStringLiteral("Cannot write: %1").arg(File.errorString()), File.fileName());
+    if (::fdatasync(Fd) != 0)
+        Fail("write", errno);
+    if (Temporary.isEmpty()) {
+        // A file without a name gets one beside its target first, then takes the target's.
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(Fd);
+        for (int attempt = 0; Temporary.isEmpty(); ++attempt) {
+            const QByteArray name =
+                Target + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(),
+                         AT_SYMLINK_FOLLOW) == 0)
+                Temporary = name;
+            else if (errno != EEXIST || attempt > 100)
+                Fail("write", errno);
+        }
+    }
+    const int closed = ::close(Fd);
+    Fd = -1;
+    if (closed != 0)
+        Fail("write", errno);
+    if (::rename(Temporary.constData(), Target.constData()) != 0)
+        Fail("write", errno);
+    Temporary.clear();
 }
 
 void WriteFileAtomically(const QString& path, QByteArrayView bytes) {
@@ -113,9 +218,12 @@ void TextFileWriter::Commit() {
 QString ProgramFolder() {
     // The executable itself, links resolved, so that a link to the program elsewhere
     // still finds the files that travel with it.
-    const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-    if (!self.isEmpty())
-        return QFileInfo(self).absolutePath();
+    char self[4096];
+    const ssize_t size = ::readlink("/proc/self/exe", self, sizeof self);
+    if (size > 0 && size < qsizetype(sizeof self)) {
+        const QByteArray path(self, size);
+        return PathFromBytes(FolderOf(path));
+    }
     return QCoreApplication::applicationDirPath();
 }
 
@@ -126,5 +234,5 @@ QString CommandLineArgument(int argc, char** argv) {
             joined.append(' ');
         joined.append(argv[i]);
     }
-    return QFile::decodeName(joined);
+    return PathFromBytes(joined);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "filename.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <QStringView>
 
@@ -19,17 +20,31 @@ void OpenForReading(QFile& file, QIODevice::OpenMode extra = {});
 
 // A file that replaces its target atomically: written in full to a temporary file in
 // the same folder, and renamed over the target on Commit. Until then the earlier file
-// stays as it was; dropped without a commit, it leaves no trace. Writes are unbuffered
-// and go on after a short write, so that a full disk fails the write with its reason
-// instead of leaving a cut-off file.
+// stays as it was; dropped without a commit, it leaves no trace. Writes go straight to the
+// file and go on after a short write, so that a full disk fails the write with its reason
+// instead of leaving a cut-off file; Commit puts the data on the disk before the rename, so
+// that a power cut leaves the old file or the new one. A target that is a link is replaced
+// where the link leads, and keeps its permissions.
 class ReplacingFile {
 public:
     explicit ReplacingFile(const QString& path);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
     void Write(QByteArrayView bytes);
     void Commit();
 
 private:
-    QSaveFile File;
+    [[noreturn]] void Fail(const char* what, int error) const;
+    void Drop();
+
+    QString Path;
+    QByteArray Target;
+    // The temporary file's name; empty while it has none, as on file systems that can
+    // make a file without a name.
+    QByteArray Temporary;
+    int Fd = -1;
 };
 
 // Replaces the file at `path` with `bytes`, as ReplacingFile does.

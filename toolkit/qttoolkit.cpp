@@ -1,6 +1,7 @@
 #include "qttoolkit.h"
 
 #include "failure.h"
+#include "filename.h"
 
 #include <QAbstractButton>
 #include <QAbstractListModel>
@@ -32,8 +33,9 @@ void QtToolkit::MessageBox(const QString& text, const QString& title, Icon icon,
                            const QString& detail) {
     QMessageBox box(Parent);
     box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
-    box.setText(text);
-    box.setInformativeText(detail);
+    // A message may name a file whose name is not valid UTF-8.
+    box.setText(ShownPath(text));
+    box.setInformativeText(ShownPath(detail));
     box.setIcon(icon == Icon::Critical      ? QMessageBox::Critical
                 : icon == Icon::Information ? QMessageBox::Information
                                             : QMessageBox::NoIcon);

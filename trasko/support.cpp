@@ -34,7 +34,7 @@ int Support::Main(const QString& argument, const QString& programFolder, InfoWin
         info.Close();
         toolkit.MessageBox(QStringLiteral("Ошибка в файле ") + failure.path(),
                            QStringLiteral("Ошибка..."), Icon::Critical, failure.reason());
-        errors.write("trasko: " + QFile::encodeName(failure.path()) + ": " +
+        errors.write("trasko: " + PathBytes(failure.path()) + ": " +
                      failure.reason().toLocal8Bit() + "\n");
         return 1;
     }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// A file's name is bytes to the file system, and they need not be valid UTF-8: names copied
+// from old disks are often in Windows-1251. The system holds a name in a string without
+// losing a byte: valid UTF-8 as its characters, and each byte that is not part of valid
+// UTF-8 as one of the characters U+DC80 to U+DCFF, which no valid text holds alone. Every
+// file is opened through PathBytes, so such a name still names its file.
+
+// The name held in a string.
+QString PathFromBytes(QByteArrayView bytes);
+
+// The bytes that the file system knows the name by.
+QByteArray PathBytes(QStringView path);
+
+// The name as shown to a person: each byte that is not valid UTF-8 as the replacement
+// character.
+QString ShownPath(QString path);
+
+// True when something of that name exists, links followed.
+bool PathExists(QStringView path);
