@@ -168,6 +168,9 @@ private slots:
             << QStringList{"ok", "😀"} << QStringList{"", ""} << QStringList{Overflow};
         QTest::newRow("text without code")
             << QStringList{"ok"} << QStringList{"中文"} << QStringList{Overflow};
+        QTest::newRow("text ending in half a surrogate pair")
+            << QStringList{"ok", "b"} << QStringList{QStringLiteral("ab") + QChar(0xD83D), "c"}
+            << QStringList{Overflow};
     }
     void whatDoesNotFitIsReportedAndWritesNothing() {
         QFETCH(QStringList, names);

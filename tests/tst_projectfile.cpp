@@ -83,17 +83,31 @@ private slots:
         QCOMPARE(ReadBytes(path), file);
     }
 
+    void aCharacterWithoutCodeFailsTheSaveAndKeepsTheFile_data() {
+        QTemporaryDir dir;
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("in a name") << QStringLiteral("x") << QStringLiteral("U+4E2D");
+        // Long enough to be written in more than one block, and ending in half a pair.
+        QTest::newRow("lone surrogate ending a long text")
+            << QString(300000, u'a') + QChar(0xD83D) << QStringLiteral("U+D83D");
+    }
     void aCharacterWithoutCodeFailsTheSaveAndKeepsTheFile() {
+        QFETCH(QString, text);
+        QFETCH(QString, named);
         QTemporaryDir dir;
         const QString path = dir.filePath("book.vlp");
         WriteBytes(path, "0\r\n00000\r\n\r\n");
-        const Sections sections = FromEntries({"0|Текст|ok", "4|x|имя 中"});
+        Sections sections = FromEntries({"0|Текст|ok", "4|x|x"});
+        sections[1].Text = text;
+        if (named == "U+4E2D")
+            sections[1].Name = QStringLiteral("имя 中");
         try {
             SaveProject(sections, path);
             QFAIL("no failure");
         } catch (const Failure& failure) {
             QCOMPARE(failure.path(), path);
-            QVERIFY2(failure.reason().contains("U+4E2D"), qPrintable(failure.reason()));
+            QVERIFY2(failure.reason().contains(named), qPrintable(failure.reason().left(200)));
         }
         QCOMPARE(ReadBytes(path), QByteArray("0\r\n00000\r\n\r\n"));
         QCOMPARE(FolderEntries(dir.path()), QStringList{"book.vlp"});

@@ -34,6 +34,13 @@ private slots:
         QTest::addColumn<QString>("named");
         QTest::newRow("chinese") << QStringLiteral("Текст 中 дальше") << QStringLiteral("U+4E2D");
         QTest::newRow("emoji") << QStringLiteral("ab😀") << QStringLiteral("U+1F600");
+        // A lone half of a pair can come from the clipboard or a file; it is never dropped.
+        QTest::newRow("lone high surrogate at the end")
+            << QStringLiteral("ab") + QChar(0xD83D) << QStringLiteral("U+D83D");
+        QTest::newRow("lone low surrogate")
+            << QChar(0xDE00) + QStringLiteral("ab") << QStringLiteral("U+DE00");
+        QTest::newRow("pair reversed")
+            << QString(QChar(0xDE00)) + QChar(0xD83D) << QStringLiteral("U+DE00");
     }
     void characterWithoutCodeIsNamed() {
         QFETCH(QString, text);
