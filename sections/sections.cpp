@@ -3,34 +3,50 @@
 #include "failure.h"
 #include "toolkit.h"
 
+#include <fstream>
 #include <limits>
 #include <new>
+#include <string>
 
 #include <unistd.h>
 
 namespace {
 
-// Bytes of memory the machine has, or 0 when it cannot tell.
-qint64 PhysicalMemory() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
+// Bytes of memory that can be had now without swapping (Linux's MemAvailable), or, where
+// that cannot be read, the free memory; 0 when neither can be told.
+qint64 AvailableMemory() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    qint64 kilobytes = 0;
+    std::string unit;
+    while (meminfo >> key >> kilobytes >> unit)
+        if (key == "MemAvailable:")
+            return kilobytes * 1024;
+    const long pages = sysconf(_SC_AVPHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);
     return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : 0;
+}
+
+[[noreturn]] void TooLarge(qint64 count) {
+    throw Failure(QStringLiteral("%1 sections: so large that a table of that size cannot be made")
+                      .arg(count));
 }
 
 } // namespace
 
 void Sections::Resize(qint64 count) {
-    // The index of an entry is a signed 32-bit number, and a table larger than the
-    // machine's memory can never be made: refuse both before trying.
-    const qint64 memory = PhysicalMemory();
+    // The index of an entry is a signed 32-bit number, and a table announced by a few bytes
+    // of a file must not take the machine's memory: at most a quarter of what is available
+    // now. Both are refused before anything is allocated.
+    const qint64 memory = AvailableMemory();
     if (count > std::numeric_limits<int>::max() ||
-        (memory > 0 && count > memory / qint64(sizeof(Section))))
-        throw Failure(QStringLiteral("A table of %1 sections does not fit in memory").arg(count));
+        (memory > 0 && count > memory / 4 / qint64(sizeof(Section))))
+        TooLarge(count);
     try {
         std::vector<Section> fresh(static_cast<size_t>(count));
         Entries.swap(fresh);
     } catch (const std::bad_alloc&) {
-        throw Failure(QStringLiteral("A table of %1 sections does not fit in memory").arg(count));
+        TooLarge(count);
     }
 }
 

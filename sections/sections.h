@@ -26,7 +26,8 @@ public:
     Section& operator[](int index) { return Entries.at(static_cast<size_t>(index)); }
     const Section& operator[](int index) const { return Entries.at(static_cast<size_t>(index)); }
 
-    // The table becomes `count` empty entries; fails when they do not fit in memory.
+    // The table becomes `count` empty entries; fails, before allocating, when they would take
+    // more than a quarter of the memory available.
     void Resize(qint64 count);
     void Append(Section section) { Entries.push_back(std::move(section)); }
     void Remove(int index) { Entries.erase(Entries.begin() + index); }

@@ -171,10 +171,11 @@ private slots:
             << QByteArray("1.5\r\n") << EarlierTable << QStringLiteral("Line 1");
         QTest::newRow("first line below 0")
             << QByteArray("-1\r\n") << EarlierTable << QStringLiteral("below 0");
-        QTest::newRow("first line too large") << QByteArray("4294967296\r\n") << EarlierTable
-                                              << QStringLiteral("does not fit in memory");
-        QTest::newRow("first line beyond memory") << QByteArray("1999999999\r\n") << EarlierTable
-                                                  << QStringLiteral("does not fit in memory");
+        QTest::newRow("first line too large")
+            << QByteArray("4294967296\r\n") << EarlierTable << QStringLiteral("cannot be made");
+        // 56 GB of empty sections: past a quarter of what any machine here has to spare.
+        QTest::newRow("first line beyond memory")
+            << QByteArray("999999999\r\n") << EarlierTable << QStringLiteral("cannot be made");
         QTest::newRow("first line beyond 64 bits") << QByteArray("99999999999999999999999\r\n")
                                                    << EarlierTable << QStringLiteral("too large");
     }
