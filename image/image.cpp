@@ -66,9 +66,12 @@ QByteArray OffsetBytes(int value) {
 }
 
 QString ImagePath(const QString& projectPath) {
+    if (projectPath.isEmpty())
+        throw Failure(QStringLiteral("The project has no file yet, and the image is named after "
+                                     "it; Save gives the project one"));
     if (projectPath.size() < 4)
-        throw Failure(QStringLiteral("The project path %1 is too short to name an image")
-                          .arg(projectPath.isEmpty() ? QStringLiteral("(none)") : projectPath));
+        throw Failure(
+            QStringLiteral("The project path %1 is too short to name an image").arg(projectPath));
     return projectPath.chopped(4) + QStringLiteral(".bin");
 }
 

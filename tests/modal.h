@@ -8,7 +8,8 @@
 
 // Runs `act` on the modal window once one is up; the test meanwhile sits in the modal
 // window's own event loop.
-inline void WhenModal(std::function<void(QWidget*)> act) {
+// Returns the timer that waits, for a test that expects no modal window at all to stop.
+inline QTimer* WhenModal(std::function<void(QWidget*)> act) {
     auto* timer = new QTimer;
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
@@ -19,4 +20,5 @@ inline void WhenModal(std::function<void(QWidget*)> act) {
         }
     });
     timer->start();
+    return timer;
 }

@@ -302,6 +302,9 @@ private slots:
         QCOMPARE(f.Ui.Messages.size(), 1);
         QCOMPARE(f.Ui.Messages[0].Text,
                  QStringLiteral("Ошибка переполнения, слишком много данных"));
+        QVERIFY2(f.Ui.Messages[0].Detail.contains("no file yet") &&
+                     f.Ui.Messages[0].Detail.contains("Save"),
+                 qPrintable(f.Ui.Messages[0].Detail));
     }
 
     void aboutShowsTheProgramsPurpose() {

@@ -5,6 +5,7 @@
 #include "modal.h"
 #include "support.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -123,6 +124,78 @@ private slots:
         QVERIFY(f.Browse.Command2->isEnabled());
     }
 
+    // With no line selected, the first step selects one, as in any list.
+    void theFirstKeySelectsALine_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("row");
+        QTest::newRow("Down") << int(Qt::Key_Down) << 0;
+        QTest::newRow("Up") << int(Qt::Key_Up) << 0;
+        QTest::newRow("Home") << int(Qt::Key_Home) << 0;
+        QTest::newRow("End") << int(Qt::Key_End) << 1;
+    }
+    void theFirstKeySelectsALine() {
+        QFETCH(int, key);
+        QFETCH(int, row);
+        WindowFixture f;
+        f.Start();
+        QVERIFY(f.Browse.TopList->selectionModel()->selectedRows().isEmpty());
+        QTest::keyClick(f.Browse.TopList, Qt::Key(key));
+        const QModelIndexList selected = f.Browse.TopList->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected[0].row(), row);
+        QVERIFY(f.Browse.Command2->isEnabled());
+        QTest::keyClick(f.Browse.TopList, Qt::Key_Down);
+        QCOMPARE(f.Browse.TopList->selectionModel()->selectedRows().value(0).row(), 1);
+    }
+
+    void enterOrSpacePressesAFocusedButton_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void enterOrSpacePressesAFocusedButton() {
+        QFETCH(int, key);
+        WindowFixture f;
+        f.Start();
+        f.Browse.Command3->setFocus();
+        QString title;
+        WhenModal([&](QWidget* modal) {
+            title = modal->windowTitle();
+            modal->close();
+        });
+        QTest::keyClick(f.Browse.Command3, Qt::Key(key));
+        QTRY_COMPARE(title, QStringLiteral("О программе..."));
+    }
+
+    // Neither the blank space below the lines nor Ctrl takes the one selection away, and
+    // only the left button's double-click opens the editor.
+    void theSelectionStaysSingle() {
+        WindowFixture f;
+        f.Start();
+        QListView* list = f.Browse.TopList;
+        f.Select(1);
+        const QRect second = list->visualRect(list->model()->index(1, 0));
+        const QPoint blank(10, list->viewport()->height() - 3);
+        QVERIFY(!list->indexAt(blank).isValid());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, blank);
+        QCOMPARE(list->selectionModel()->selectedRows().value(0).row(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, second.center());
+        QCOMPARE(list->selectionModel()->selectedRows().value(0).row(), 1);
+        QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+
+        bool opened = false;
+        QTimer* waiting = WhenModal([&](QWidget* modal) {
+            opened = true;
+            modal->close();
+        });
+        QTest::mouseDClick(list->viewport(), Qt::RightButton, Qt::NoModifier, second.center());
+        QTest::qWait(50);
+        QVERIFY(!opened);
+        delete waiting;
+    }
+
     void editorLayoutAndTyping() {
         WindowFixture f;
         f.Start();
@@ -169,6 +242,9 @@ private slots:
             QTest::keyClick(editor->TxtEdit, Qt::Key_Escape); // closes nothing
             QVERIFY(editor->isVisible());
             QCOMPARE(editor->TxtEdit->toPlainText(), QStringLiteral("один\nдва"));
+            editor->CmdDelCar->setFocus();
+            QTest::keyClick(editor->CmdDelCar, Qt::Key_Return); // presses "(*)"
+            QCOMPARE(editor->TxtEdit->toPlainText(), QStringLiteral("один  два"));
             checked = true;
             editor->close();
         });
@@ -211,6 +287,32 @@ private slots:
         QCOMPARE(frame.bottom(), screen.bottom());
         QCOMPARE(frame.right(), screen.right());
         QCOMPARE(client.size(), QSize(302, 212));
+    }
+
+    // What a screen reader says of each control that shows no text of its own.
+    void controlsWithoutTextHaveAccessibleNames() {
+        WindowFixture f;
+        f.Start();
+        auto name = [](QWidget* widget) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+            return accessible ? accessible->text(QAccessible::Name) : QStringLiteral("<none>");
+        };
+        for (QPushButton* button : {f.Browse.Command1, f.Browse.Command2, f.Browse.Command3,
+                                    f.Browse.Command4, f.Browse.Command5}) {
+            QVERIFY(!button->toolTip().isEmpty());
+            QCOMPARE(name(button), button->toolTip());
+        }
+        QCOMPARE(name(f.Browse.TopList), QStringLiteral("Разделы"));
+        f.Select(0);
+        QString text, desc;
+        WhenModal([&](QWidget* modal) {
+            text = name(modal->findChild<QPlainTextEdit*>(QStringLiteral("TxtEdit")));
+            desc = name(modal->findChild<QLineEdit*>(QStringLiteral("TxtDesc")));
+            modal->close();
+        });
+        QTest::keyClick(f.Browse.TopList, Qt::Key_Return);
+        QCOMPARE(text, QStringLiteral("Текст раздела"));
+        QCOMPARE(desc, QStringLiteral("Название раздела"));
     }
 
     void enterOnASelectedLineOpensTheEditor() {

@@ -15,6 +15,7 @@
 #include <QListView>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextDocument>
@@ -259,6 +260,12 @@ int QtWindow::ClientHeight() const {
 
 void QtWindow::Repaint() {
     Widget->repaint();
+}
+
+QIcon NoIcon() {
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    return QIcon(blank);
 }
 
 QIcon SvgIcon(const QString& resource) {

@@ -120,6 +120,10 @@ private:
     QWidget* Widget;
 };
 
+// An icon that shows nothing, for a window that has no icon of its own: without one the
+// window system shows a generic one.
+QIcon NoIcon();
+
 // An icon drawn from one of the program's SVG drawings, sharp at every size.
 QIcon SvgIcon(const QString& resource);
 

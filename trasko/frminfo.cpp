@@ -11,6 +11,7 @@ FrmInfo::FrmInfo()
       LblInfo(new QLabel(this)) {
     setObjectName(QStringLiteral("FrmInfo"));
     setWindowTitle(QStringLiteral("               -=Перекодировка=-"));
+    setWindowIcon(NoIcon());
     setFixedSize(238, 15);
     LblInfo->setObjectName(QStringLiteral("LblInfo"));
     LblInfo->setGeometry(0, 0, 233, 17);

@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Trasko"));
     LoadQtTranslations();
+    // Neither the progress window nor the messages carry an icon of their own.
+    QApplication::setWindowIcon(NoIcon());
 
     QFile errors;
     errors.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);

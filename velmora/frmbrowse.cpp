@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 
@@ -19,6 +20,8 @@ QPushButton* PictureButton(QWidget* parent, const char* name, const QString& pic
     button->setIcon(SvgIcon(picture));
     button->setIconSize(QSize(16, 16));
     button->setToolTip(tooltip);
+    // A picture says nothing to a screen reader: the tooltip names the button.
+    button->setAccessibleName(tooltip);
     button->setGeometry(left, 0, 25, 25);
     return button;
 }
@@ -47,6 +50,7 @@ FrmBrowse::FrmBrowse(Support& support)
     setFixedSize(173, 233);
 
     TopList->setObjectName(QStringLiteral("TopList"));
+    TopList->setAccessibleName(QStringLiteral("Разделы"));
     TopList->setGeometry(0, 32, 169, 199);
     TopList->setSelectionMode(QAbstractItemView::SingleSelection);
     TopList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -54,6 +58,8 @@ FrmBrowse::FrmBrowse(Support& support)
     TopList->setUniformItemSizes(true);
     TopList->installEventFilter(this);
     TopList->viewport()->installEventFilter(this);
+    for (QPushButton* button : {Command1, Command2, Command3, Command4, Command5})
+        button->installEventFilter(this);
 
     setTabOrder(TopList, Command1);
     setTabOrder(Command1, Command2);
@@ -101,17 +107,71 @@ void FrmBrowse::closeEvent(QCloseEvent* event) {
 }
 
 bool FrmBrowse::eventFilter(QObject* watched, QEvent* event) {
-    const bool onList = watched == TopList || watched == TopList->viewport();
-    if (onList && event->type() == QEvent::MouseButtonDblClick) {
-        Logic.TopListDblClick();
+    if (auto* button = qobject_cast<QPushButton*>(watched))
+        return ButtonEvent(button, event) || QWidget::eventFilter(watched, event);
+    if (watched == TopList->viewport())
+        return ListMouseEvent(event) || QWidget::eventFilter(watched, event);
+    if (watched == TopList && event->type() == QEvent::KeyPress)
+        return ListKeyEvent(static_cast<QKeyEvent*>(event)) || QWidget::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
+}
+
+bool FrmBrowse::ButtonEvent(QPushButton* button, QEvent* event) {
+    // Enter presses a focused button, as Space does.
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    button->click();
+    return true;
+}
+
+bool FrmBrowse::ListMouseEvent(QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (type == QEvent::MouseButtonDblClick) {
+        // Only the left button's double-click opens the editor.
+        if (mouse->button() == Qt::LeftButton)
+            Logic.TopListDblClick();
         return true;
     }
-    if (watched == TopList && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Logic.TopListDblClick();
-            return true;
-        }
+    // The blank space below the last line selects nothing and clears nothing, and Ctrl
+    // does not take the one selected line away: the selection stays single.
+    if (!TopList->indexAt(mouse->position().toPoint()).isValid())
+        return type == QEvent::MouseButtonPress || mouse->buttons() != Qt::NoButton;
+    mouse->setModifiers(mouse->modifiers() & ~Qt::ControlModifier);
+    return false;
+}
+
+bool FrmBrowse::ListKeyEvent(QKeyEvent* key) {
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Logic.TopListDblClick();
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp: {
+        // With no line selected, the first step selects the first line, End the last.
+        const int rows = TopList->model()->rowCount();
+        if (List.ListIndex() >= 0 || rows == 0)
+            break;
+        const bool last = key->key() == Qt::Key_End || key->key() == Qt::Key_PageDown;
+        TopList->setCurrentIndex(TopList->model()->index(last ? rows - 1 : 0, 0));
+        return true;
     }
-    return QWidget::eventFilter(watched, event);
+    case Qt::Key_Space:
+        key->setModifiers(key->modifiers() & ~Qt::ControlModifier);
+        break;
+    default:
+        break;
+    }
+    return false;
 }

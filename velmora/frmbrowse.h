@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QKeyEvent;
 class QListView;
 class QPushButton;
 struct Support;
@@ -40,6 +41,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Each true when it has dealt with the event.
+    bool ButtonEvent(QPushButton* button, QEvent* event);
+    bool ListMouseEvent(QEvent* event);
+    bool ListKeyEvent(QKeyEvent* key);
+
     Support& Data;
     QtToolkit Dialogs;
     QtListBox List;
