@@ -8,6 +8,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -103,6 +105,17 @@ private slots:
         QCOMPARE(b.TopList->geometry(), QRect(0, 32, 169, 199));
         QCOMPARE(b.TopList->model()->rowCount(), 2);
         QCOMPARE(b.TopList->model()->index(1, 0).data().toString(), QStringLiteral("Part (5)"));
+    }
+
+    // Centred as a whole, frame included, once the window system has framed it.
+    void theBrowseWindowIsCentredWithItsFrame() {
+        WindowFixture f;
+        f.Start();
+        const QRect screen = f.Browse.screen()->availableGeometry();
+        QTRY_VERIFY(f.Browse.frameGeometry() != f.Browse.geometry());
+        const QPoint off = f.Browse.frameGeometry().center() - screen.center();
+        QVERIFY2(off.manhattanLength() <= 1,
+                 qPrintable(QStringLiteral("%1, %2 off").arg(off.x()).arg(off.y())));
     }
 
     void browseFocusAndTabOrder() {
@@ -406,6 +419,39 @@ private slots:
         });
         QtToolkit().MessageBox(QStringLiteral("Error compiling"), QString(), Icon::None);
         QCOMPARE(title, QStringLiteral("Velmora"));
+    }
+
+    // However short the text, the box is wide enough for its whole title to show.
+    void boxesAreAsWideAsTheirTitles_data() {
+        QTest::addColumn<bool>("input");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("Trasko's Ok") << false << "Ok"
+                                     << "Message";
+        QTest::newRow("untitled") << false << "Error compiling" << QString();
+        QTest::newRow("input box") << true << "Новый раздел"
+                                   << "Введите имя раздела";
+    }
+    void boxesAreAsWideAsTheirTitles() {
+        QFETCH(bool, input);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+        int width = 0;
+        QString shown;
+        WhenModal([&](QWidget* modal) {
+            if (QTest::qWaitForWindowExposed(modal))
+                width = modal->width();
+            shown = modal->windowTitle();
+            modal->close();
+        });
+        if (input)
+            QtToolkit().InputBox(text, title, QString());
+        else
+            QtToolkit().MessageBox(text, title, Icon::None);
+        const QFontMetrics metrics(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+        const int needed = metrics.horizontalAdvance(shown) + 3 * metrics.height();
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
     }
 
     void theSaveDialogReturnsThePathAsTyped() {

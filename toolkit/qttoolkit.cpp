@@ -7,6 +7,9 @@
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -18,11 +21,19 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QTextDocument>
 #include <QTimer>
 #include <QTranslator>
 
 namespace {
+
+// The width a window needs for its whole title to show: the title in the title bar's font,
+// as far as Qt can tell it, with room for the window's icon and buttons beside it.
+int TitleWidth(const QString& title) {
+    const QFontMetrics metrics(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    return metrics.horizontalAdvance(title) + 6 * metrics.height() + 16;
+}
 
 [[noreturn]] void Refused(const char* what, int value) {
     throw Failure(QStringLiteral("The %1 %2 is refused").arg(QLatin1String(what)).arg(value));
@@ -41,15 +52,24 @@ void QtToolkit::MessageBox(const QString& text, const QString& title, Icon icon,
                 : icon == Icon::Information ? QMessageBox::Information
                                             : QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
+    // A message box sizes itself to its text alone; a strut across it keeps the title whole.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(TitleWidth(box.windowTitle()), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
 }
 
 QString QtToolkit::InputBox(const QString& prompt, const QString& title,
                             const QString& defaultText) {
-    bool accepted = false;
-    const QString text =
-        QInputDialog::getText(Parent, title, prompt, QLineEdit::Normal, defaultText, &accepted);
-    return accepted ? text : QString();
+    QInputDialog dialog(Parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    // The dialog takes its size from its layout; a wide enough label keeps the title whole.
+    if (auto* label = dialog.findChild<QLabel*>())
+        label->setMinimumWidth(TitleWidth(title));
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 QString QtToolkit::SaveFileDialog(const QString& initialFolder, const QString& filterDescription,

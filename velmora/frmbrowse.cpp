@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -79,11 +80,28 @@ FrmBrowse::FrmBrowse(Support& support)
             Logic.TopListClick();
     });
 
+    Centre();
+}
+
+void FrmBrowse::Centre() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect centred(QPoint(), frameGeometry().size());
         centred.moveCenter(screen->availableGeometry().center());
         move(centred.topLeft());
     }
+}
+
+bool FrmBrowse::event(QEvent* event) {
+    // A new window has no frame yet, so it was centred by its client area alone: once the
+    // window system has framed it, the whole window is centred again, once.
+    if (AwaitingFrame && isVisible() && windowHandle() &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+         event->type() == QEvent::Show || event->type() == QEvent::Expose) &&
+        !windowHandle()->frameMargins().isNull()) {
+        AwaitingFrame = false;
+        Centre();
+    }
+    return QWidget::event(event);
 }
 
 FrmBrowse::~FrmBrowse() = default;

@@ -39,8 +39,11 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    // Puts the whole window, as far as its frame is known, in the middle of the screen.
+    void Centre();
     // Each true when it has dealt with the event.
     bool ButtonEvent(QPushButton* button, QEvent* event);
     bool ListMouseEvent(QEvent* event);
@@ -53,4 +56,5 @@ private:
     QtWindow Self;
     BrowseHandlers Logic;
     QPointer<FrmEdit> OpenEditorWindow;
+    bool AwaitingFrame = true;
 };
