@@ -4,6 +4,7 @@
 #include "failure.h"
 #include "textfile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -18,7 +19,10 @@ CodeTable LoadCodeTable(const QString& programFolder) {
     if (!PathExists(path)) {
         const QString user = UserCodeTableFolder() + QLatin1Char('/') + CodeTableFileName;
         if (!PathExists(user))
-            throw Failure(QStringLiteral("There is no code table here, nor in %1").arg(user), path);
+            throw Failure(
+                QCoreApplication::translate("Failure", "There is no code table here, nor in %1")
+                    .arg(user),
+                path);
         path = user;
     }
     QFile file(path);
@@ -27,10 +31,14 @@ CodeTable LoadCodeTable(const QString& programFolder) {
     const qint64 got =
         file.read(reinterpret_cast<char*>(table.Entries.data()), qint64(table.Entries.size()));
     if (got < 0)
-        throw Failure(QStringLiteral("Cannot read the code table: %1").arg(file.errorString()),
+        throw Failure(QCoreApplication::translate("Failure", "Cannot read the code table: %1")
+                          .arg(file.errorString()),
                       path);
     if (got < qint64(table.Entries.size()))
-        throw Failure(QStringLiteral("The code table holds %1 bytes; it needs 256").arg(got), path);
+        throw Failure(
+            QCoreApplication::translate("Failure", "The code table holds %1 bytes; it needs 256")
+                .arg(got),
+            path);
     return table;
 }
 

@@ -28,7 +28,8 @@ QByteArray BuildImage(const Sections& sections, const CodeTable& table) {
         tocLength += 3 + names.back().size();
     }
     if (tocLength > Limit)
-        Overflow(QStringLiteral("The table of contents takes %1 bytes; at most %2 fit")
+        Overflow(QCoreApplication::translate("Failure",
+                                             "The table of contents takes %1 bytes; at most %2 fit")
                      .arg(tocLength)
                      .arg(Limit));
 
@@ -38,7 +39,8 @@ QByteArray BuildImage(const Sections& sections, const CodeTable& table) {
         // bytes further on than the offsets of the texts alone say.
         const qint64 value = tocLength + sections[i].Offset + i;
         if (value > Limit)
-            Overflow(QStringLiteral("The text of section %1 starts at byte %2; at most %3 fit")
+            Overflow(QCoreApplication::translate(
+                         "Failure", "The text of section %1 starts at byte %2; at most %3 fit")
                          .arg(i + 1)
                          .arg(value)
                          .arg(Limit));
@@ -58,7 +60,9 @@ QByteArray BuildImage(const Sections& sections, const CodeTable& table) {
 
 QByteArray OffsetBytes(int value) {
     if (value < 0 || value > Limit)
-        Overflow(QStringLiteral("The offset %1 lies outside 0 to %2").arg(value).arg(Limit));
+        Overflow(QCoreApplication::translate("Failure", "The offset %1 lies outside 0 to %2")
+                     .arg(value)
+                     .arg(Limit));
     QByteArray bytes(2, Qt::Uninitialized);
     bytes[0] = static_cast<char>(value / 256);
     bytes[1] = static_cast<char>(value % 256);
@@ -67,11 +71,13 @@ QByteArray OffsetBytes(int value) {
 
 QString ImagePath(const QString& projectPath) {
     if (projectPath.isEmpty())
-        throw Failure(QStringLiteral("The project has no file yet, and the image is named after "
-                                     "it; Save gives the project one"));
+        throw Failure(QCoreApplication::translate(
+            "Failure", "The project has no file yet, and the image is named after it; Save "
+                       "gives the project one"));
     if (projectPath.size() < 4)
-        throw Failure(
-            QStringLiteral("The project path %1 is too short to name an image").arg(projectPath));
+        throw Failure(QCoreApplication::translate(
+                          "Failure", "The project path %1 is too short to name an image")
+                          .arg(projectPath));
     return projectPath.chopped(4) + QStringLiteral(".bin");
 }
 

@@ -3,6 +3,7 @@
 #include "failure.h"
 #include "textfile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cstring>
@@ -121,7 +122,9 @@ void JoinLines(const QString& inputPath, const QString& outputPath) {
     for (;;) {
         const qint64 got = input.read(block.data(), BlockSize);
         if (got < 0)
-            throw Failure(QStringLiteral("Cannot read: %1").arg(input.errorString()), inputPath);
+            throw Failure(
+                QCoreApplication::translate("Failure", "Cannot read: %1").arg(input.errorString()),
+                inputPath);
         if (got == 0)
             break;
         write(joined.constData(),

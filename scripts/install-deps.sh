@@ -13,6 +13,8 @@ packages=(
   ninja-build     # generator used by the presets
   qt6-base-dev    # Qt Core, Widgets, Test
   qt6-base-dev-tools
+  qt6-l10n-tools  # lupdate and lrelease, for the Russian reasons of failures
+  qt6-tools-dev   # their CMake functions
   libqt6svg6      # the SVG icon engine that draws the buttons and the windows' icons
   qt6-translations-l10n # Qt's own dialog texts in the user's language
   libgl-dev       # needed by Qt's CMake files for Widgets

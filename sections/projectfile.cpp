@@ -68,19 +68,27 @@ void SaveProject(const Sections& sections, const QString& path) {
 void LoadProject(Sections& sections, const QString& path) {
     TextReader lines(path);
     auto fail = [&](const QString& reason) {
-        throw Failure(QStringLiteral("Line %1: %2").arg(lines.LinesRead()).arg(reason), path);
+        throw Failure(QCoreApplication::translate("Failure", "Line %1: %2")
+                          .arg(lines.LinesRead())
+                          .arg(reason),
+                      path);
     };
 
     if (lines.AtEnd())
-        throw Failure(QStringLiteral("The file is empty: it has no first line"), path);
+        throw Failure(
+            QCoreApplication::translate("Failure", "The file is empty: it has no first line"),
+            path);
     const QString first = lines.ReadLine();
     const std::optional<qint64> highest = ParseWholeNumber(first);
     if (!highest)
-        fail(QStringLiteral("%1 is not a whole number of sections").arg(Quoted(first)));
+        fail(QCoreApplication::translate("Failure", "%1 is not a whole number of sections")
+                 .arg(Quoted(first)));
     if (*highest < 0)
-        fail(QStringLiteral("the highest index %1 is below 0").arg(*highest));
+        fail(QCoreApplication::translate("Failure", "the highest index %1 is below 0")
+                 .arg(*highest));
     if (*highest == std::numeric_limits<qint64>::max())
-        fail(QStringLiteral("the highest index %1 is too large").arg(first.trimmed()));
+        fail(QCoreApplication::translate("Failure", "the highest index %1 is too large")
+                 .arg(first.trimmed()));
     try {
         sections.Resize(*highest + 1);
     } catch (const Failure& failure) {
@@ -90,21 +98,26 @@ void LoadProject(Sections& sections, const QString& path) {
     for (qint64 k = 0; !lines.AtEnd(); ++k) {
         QString line = lines.ReadLine();
         if (k > *highest)
-            fail(QStringLiteral("the file holds more sections than its first line announces (%1)")
+            fail(QCoreApplication::translate(
+                     "Failure", "the file holds more sections than its first line announces (%1)")
                      .arg(*highest + 1));
         const QStringView field = QStringView(line).first(std::min<qsizetype>(line.size(), 5));
         const std::optional<qint64> offset = ParseWholeNumber(field);
         if (!offset)
-            fail(QStringLiteral("the offset field %1 holds no number").arg(Quoted(field)));
+            fail(QCoreApplication::translate("Failure", "the offset field %1 holds no number")
+                     .arg(Quoted(field)));
         if (*offset < std::numeric_limits<qint16>::min() ||
             *offset > std::numeric_limits<qint16>::max())
-            fail(QStringLiteral("the offset %1 lies outside -32768 to 32767").arg(*offset));
+            fail(
+                QCoreApplication::translate("Failure", "the offset %1 lies outside -32768 to 32767")
+                    .arg(*offset));
         Section& entry = sections[static_cast<int>(k)];
         entry.Offset = static_cast<qint16>(*offset);
         line.remove(0, field.size());
         entry.Text = std::move(line);
         if (lines.AtEnd())
-            throw Failure(QStringLiteral("Line %1: the file ends before the name of this section")
+            throw Failure(QCoreApplication::translate(
+                              "Failure", "Line %1: the file ends before the name of this section")
                               .arg(lines.LinesRead() + 1),
                           path);
         entry.Name = lines.ReadLine();

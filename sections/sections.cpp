@@ -28,7 +28,8 @@ qint64 AvailableMemory() {
 }
 
 [[noreturn]] void TooLarge(qint64 count) {
-    throw Failure(QStringLiteral("%1 sections: so large that a table of that size cannot be made")
+    throw Failure(QCoreApplication::translate(
+                      "Failure", "%1 sections: so large that a table of that size cannot be made")
                       .arg(count));
 }
 

@@ -4,6 +4,7 @@
 #include "frmedit.h"
 #include "modal.h"
 #include "support.h"
+#include "textfile.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -479,8 +480,16 @@ private slots:
     // Last, since it changes the language of every dialog after it.
     void qtsOwnTextsSpeakTheUsersLanguage() {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        LoadQtTranslations();
+        LoadTranslations();
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+        // The reasons of failures speak it too, as the program throws them.
+        try {
+            WriteFileAtomically(QStringLiteral("/no such folder/book.vlp"), "x");
+            QFAIL("no failure");
+        } catch (const Failure& failure) {
+            QVERIFY2(failure.reason().startsWith(QStringLiteral("Не удаётся открыть для записи: ")),
+                     qPrintable(failure.reason()));
+        }
     }
 };
 

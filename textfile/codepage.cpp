@@ -2,6 +2,7 @@
 
 #include "failure.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 
 #include <array>
@@ -12,8 +13,9 @@ constexpr const char* CodePageName = "windows-1251";
 
 void RequireConverter(const QStringConverter& converter) {
     if (!converter.isValid())
-        throw Failure(QStringLiteral("This Qt has no converter for the code page %1")
-                          .arg(QLatin1String(CodePageName)));
+        throw Failure(
+            QCoreApplication::translate("Failure", "This Qt has no converter for the code page %1")
+                .arg(QLatin1String(CodePageName)));
 }
 
 // For each 16-bit character its code, or -1 where it has none. Made once from Qt's own
@@ -42,13 +44,15 @@ QString DescribeChar(char32_t codePoint) {
     const QString number =
         QString::number(static_cast<uint>(codePoint), 16).toUpper().rightJustified(4, u'0');
     if (QChar::isSurrogate(codePoint))
-        return QStringLiteral("U+%1 (half of a surrogate pair, alone)").arg(number);
+        return QCoreApplication::translate("Failure", "U+%1 (half of a surrogate pair, alone)")
+            .arg(number);
     return QStringLiteral("\u00AB%1\u00BB (U+%2)").arg(QString::fromUcs4(&codePoint, 1), number);
 }
 
 [[noreturn]] void NoCode(char32_t codePoint) {
-    throw Failure(QStringLiteral("The character %1 has no code in Windows-1251")
-                      .arg(DescribeChar(codePoint)));
+    throw Failure(
+        QCoreApplication::translate("Failure", "The character %1 has no code in Windows-1251")
+            .arg(DescribeChar(codePoint)));
 }
 
 } // namespace

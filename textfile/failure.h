@@ -2,13 +2,16 @@
 
 #include "filename.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <exception>
 
 // The one failure type of the system: a reason fit to show a person and, where a file
 // is concerned, that file's path. Operations throw it; only the places that report to
-// the user catch it.
+// the user catch it. Reasons are written in English, marked with
+// QCoreApplication::translate("Failure", ...), and shown in the user's language where a
+// program has loaded a translation; Linjo loads none, since scripts read its messages.
 class Failure : public std::exception {
 public:
     explicit Failure(QString reason, QString path = {})

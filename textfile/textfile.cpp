@@ -26,7 +26,8 @@ void OpenForReading(QFile& file, QIODevice::OpenMode extra) {
     if (error) {
         if (fd >= 0 && !file.isOpen())
             ::close(fd);
-        throw Failure(QStringLiteral("Cannot open for reading: %1").arg(qt_error_string(error)),
+        throw Failure(QCoreApplication::translate("Failure", "Cannot open for reading: %1")
+                          .arg(qt_error_string(error)),
                       file.fileName());
     }
 }
@@ -34,7 +35,8 @@ void OpenForReading(QFile& file, QIODevice::OpenMode extra) {
 namespace {
 
 [[noreturn]] void ReadFailed(const QFile& file) {
-    throw Failure(QStringLiteral("Cannot read: %1").arg(file.errorString()), file.fileName());
+    throw Failure(QCoreApplication::translate("Failure", "Cannot read: %1").arg(file.errorString()),
+                  file.fileName());
 }
 
 } // namespace
@@ -61,7 +63,9 @@ QByteArray ReadFirstLine(const QString& path) {
         line.append(view);
     }
     if (line.isEmpty())
-        throw Failure(QStringLiteral("The file is empty: it has no first line"), path);
+        throw Failure(
+            QCoreApplication::translate("Failure", "The file is empty: it has no first line"),
+            path);
     return line;
 }
 
@@ -85,6 +89,9 @@ QByteArray FolderOf(const QByteArray& path) {
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
+const char* const CannotOpen = QT_TRANSLATE_NOOP("Failure", "Cannot open for writing: %1");
+const char* const CannotWrite = QT_TRANSLATE_NOOP("Failure", "Cannot write: %1");
+
 mode_t NewFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -98,10 +105,10 @@ ReplacingFile::ReplacingFile(const QString& path)
     struct stat existing;
     const bool exists = ::stat(Target.constData(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
-        Fail("open for writing", EISDIR);
+        Fail(CannotOpen, EISDIR);
     // A file closed to writing stays closed: it is not replaced behind its owner's back.
     if (exists && ::faccessat(AT_FDCWD, Target.constData(), W_OK, AT_EACCESS) != 0)
-        Fail("open for writing", errno);
+        Fail(CannotOpen, errno);
     const QByteArray folder = FolderOf(Target);
     Fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (Fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
@@ -113,7 +120,7 @@ ReplacingFile::ReplacingFile(const QString& path)
         }
     }
     if (Fd < 0)
-        Fail("open for writing", errno);
+        Fail(CannotOpen, errno);
     if (exists)
         ::fchmod(Fd, existing.st_mode & 07777);
 }
@@ -131,9 +138,8 @@ void ReplacingFile::Drop() {
     Temporary.clear();
 }
 
-void ReplacingFile::Fail(const char* what, int error) const {
-    throw Failure(QStringLiteral("Cannot %1: %2").arg(QLatin1String(what), qt_error_string(error)),
-                  Path);
+void ReplacingFile::Fail(const char* reason, int error) const {
+    throw Failure(QCoreApplication::translate("Failure", reason).arg(qt_error_string(error)), Path);
 }
 
 void ReplacingFile::Write(QByteArrayView bytes) {
@@ -142,14 +148,14 @@ void ReplacingFile::Write(QByteArrayView bytes) {
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            Fail("write", written < 0 ? errno : ENOSPC);
+            Fail(CannotWrite, written < 0 ? errno : ENOSPC);
         bytes = bytes.sliced(written);
     }
 }
 
 void ReplacingFile::Commit() {
     if (::fdatasync(Fd) != 0)
-        Fail("write", errno);
+        Fail(CannotWrite, errno);
     if (Temporary.isEmpty()) {
         // A file without a name gets one beside its target first, then takes the target's.
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(Fd);
@@ -160,15 +166,15 @@ void ReplacingFile::Commit() {
                          AT_SYMLINK_FOLLOW) == 0)
                 Temporary = name;
             else if (errno != EEXIST || attempt > 100)
-                Fail("write", errno);
+                Fail(CannotWrite, errno);
         }
     }
     const int closed = ::close(Fd);
     Fd = -1;
     if (closed != 0)
-        Fail("write", errno);
+        Fail(CannotWrite, errno);
     if (::rename(Temporary.constData(), Target.constData()) != 0)
-        Fail("write", errno);
+        Fail(CannotWrite, errno);
     Temporary.clear();
 }
 
@@ -204,7 +210,8 @@ void TextFileWriter::Flush() {
     try {
         bytes = ToCodePage(Pending);
     } catch (const Failure& failure) {
-        throw Failure(QStringLiteral("Cannot write: %1").arg(failure.reason()), Path);
+        throw Failure(
+            QCoreApplication::translate("Failure", "Cannot write: %1").arg(failure.reason()), Path);
     }
     File.Write(bytes);
     Pending.resize(0);

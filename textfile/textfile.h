@@ -36,7 +36,8 @@ public:
     void Commit();
 
 private:
-    [[noreturn]] void Fail(const char* what, int error) const;
+    // Fails with `reason`, marked for translation, and the system's reason for `error`.
+    [[noreturn]] void Fail(const char* reason, int error) const;
     void Drop();
 
     QString Path;

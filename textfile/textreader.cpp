@@ -4,6 +4,8 @@
 #include "failure.h"
 #include "textfile.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -28,8 +30,9 @@ void TextReader::Fill() {
         const QByteArray block =
             File.read(std::clamp<qint64>(File.size() - File.pos(), 1, BlockSize));
         if (File.error() != QFileDevice::NoError)
-            throw Failure(QStringLiteral("Cannot read: %1").arg(File.errorString()),
-                          File.fileName());
+            throw Failure(
+                QCoreApplication::translate("Failure", "Cannot read: %1").arg(File.errorString()),
+                File.fileName());
         if (block.isEmpty()) {
             Ended = true;
             File.close();

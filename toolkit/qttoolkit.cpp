@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractListModel>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -293,11 +294,19 @@ QIcon SvgIcon(const QString& resource) {
     return QIcon(resource);
 }
 
-void LoadQtTranslations() {
+namespace {
+
+void Install(const QString& name, const QString& folder) {
     auto* translator = new QTranslator(qApp);
-    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (translator->load(QLocale(), name, QStringLiteral("_"), folder))
         QCoreApplication::installTranslator(translator);
     else
         delete translator;
+}
+
+} // namespace
+
+void LoadTranslations() {
+    Install(QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    Install(QStringLiteral("velmora"), QStringLiteral(":/i18n"));
 }

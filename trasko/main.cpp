@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Trasko"));
-    LoadQtTranslations();
+    LoadTranslations();
     // Neither the progress window nor the messages carry an icon of their own.
     QApplication::setWindowIcon(NoIcon());
 

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
-    LoadQtTranslations();
+    LoadTranslations();
 
     Support support;
     support.ProgramFolder = ProgramFolder();
