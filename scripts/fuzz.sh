@@ -8,7 +8,7 @@ scripts/install-deps.sh --tests
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
 work=build/fuzz/work
-for target in project linereader linjo; do
+for target in project linereader linjo image trasko; do
     corpus=$work/$target
     mkdir -p "$corpus"
     cp -n tests/fuzz/corpus/$target/* "$corpus/" 2>/dev/null || true
@@ -23,4 +23,5 @@ for target in project linereader linjo; do
         exit 1
     fi
     grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$log" | sed 's/^/  /'
+    grep -E '^#[0-9]+.*cov: ' "$log" | tail -n 1 | sed -E 's/.*(cov: [0-9]+ ft: [0-9]+).*/  \1/'
 done

@@ -65,7 +65,7 @@ void SaveProject(const Sections& sections, const QString& path) {
     file.Commit();
 }
 
-void LoadProject(Sections& sections, const QString& path) {
+void LoadProject(Sections& sections, const QString& path, qint64 memoryBudget) {
     TextReader lines(path);
     auto fail = [&](const QString& reason) {
         throw Failure(QCoreApplication::translate("Failure", "Line %1: %2")
@@ -90,7 +90,7 @@ void LoadProject(Sections& sections, const QString& path) {
         fail(QCoreApplication::translate("Failure", "the highest index %1 is too large")
                  .arg(first.trimmed()));
     try {
-        sections.Resize(*highest + 1);
+        sections.Resize(*highest + 1, memoryBudget);
     } catch (const Failure& failure) {
         fail(failure.reason());
     }

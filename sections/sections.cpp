@@ -35,13 +35,16 @@ qint64 AvailableMemory() {
 
 } // namespace
 
-void Sections::Resize(qint64 count) {
+qint64 TableMemoryBudget() {
+    return AvailableMemory() / 4;
+}
+
+void Sections::Resize(qint64 count, qint64 memoryBudget) {
     // The index of an entry is a signed 32-bit number, and a table announced by a few bytes
-    // of a file must not take the machine's memory: at most a quarter of what is available
-    // now. Both are refused before anything is allocated.
-    const qint64 memory = AvailableMemory();
+    // of a file must not take the machine's memory. Both are refused before anything is
+    // allocated.
     if (count > std::numeric_limits<int>::max() ||
-        (memory > 0 && count > memory / 4 / qint64(sizeof(Section))))
+        (memoryBudget > 0 && count > memoryBudget / qint64(sizeof(Section))))
         TooLarge(count);
     try {
         std::vector<Section> fresh(static_cast<size_t>(count));

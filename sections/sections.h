@@ -18,6 +18,11 @@ struct Section {
 
 // The project's ordered sections, indices 0 to HighestIndex(). From the start of the
 // browse window on it holds at least one entry, and no Text or Name holds CR or LF.
+
+// The memory a table announced by a file may take: a quarter of what is available now
+// (Linux's MemAvailable), so that a few bytes of a file cannot take the machine's memory.
+qint64 TableMemoryBudget();
+
 class Sections {
 public:
     Sections() = default;
@@ -27,8 +32,8 @@ public:
     const Section& operator[](int index) const { return Entries.at(static_cast<size_t>(index)); }
 
     // The table becomes `count` empty entries; fails, before allocating, when they would take
-    // more than a quarter of the memory available.
-    void Resize(qint64 count);
+    // more than `memoryBudget` bytes.
+    void Resize(qint64 count, qint64 memoryBudget = TableMemoryBudget());
     void Append(Section section) { Entries.push_back(std::move(section)); }
     void Remove(int index) { Entries.erase(Entries.begin() + index); }
 

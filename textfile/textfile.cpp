@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -100,6 +101,33 @@ mode_t NewFileMode() {
 
 } // namespace
 
+namespace {
+
+thread_local const ReplacingFile::Faults* ActiveFaults = nullptr;
+
+// What one write may take of `size` bytes when `written` are already out, as the faults
+// say; 0 when the disk counts as full, or -1 when nothing is injected.
+qint64 AllowedWrite(qint64 written, qint64 size) {
+    const ReplacingFile::Faults* faults = ActiveFaults;
+    if (!faults)
+        return -1;
+    if (faults->ShortWrites > 0)
+        size = std::min(size, faults->ShortWrites);
+    if (faults->FullAt >= 0)
+        size = std::min(size, std::max<qint64>(faults->FullAt - written, 0));
+    return size;
+}
+
+} // namespace
+
+ReplacingFile::InjectedFaults::InjectedFaults(const Faults& faults) : Earlier(ActiveFaults) {
+    ActiveFaults = &faults;
+}
+
+ReplacingFile::InjectedFaults::~InjectedFaults() {
+    ActiveFaults = Earlier;
+}
+
 ReplacingFile::ReplacingFile(const QString& path)
     : Path(path), Target(LinkedTarget(PathBytes(path))) {
     struct stat existing;
@@ -144,16 +172,23 @@ void ReplacingFile::Fail(const char* reason, int error) const {
 
 void ReplacingFile::Write(QByteArrayView bytes) {
     while (!bytes.isEmpty()) {
-        const ssize_t written = ::write(Fd, bytes.data(), size_t(bytes.size()));
+        const qint64 allowed = AllowedWrite(Written, bytes.size());
+        if (allowed == 0)
+            Fail(CannotWrite, ENOSPC);
+        const ssize_t written =
+            ::write(Fd, bytes.data(), size_t(allowed > 0 ? allowed : bytes.size()));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
             Fail(CannotWrite, written < 0 ? errno : ENOSPC);
+        Written += written;
         bytes = bytes.sliced(written);
     }
 }
 
 void ReplacingFile::Commit() {
+    if (ActiveFaults && ActiveFaults->FailingSync)
+        Fail(CannotWrite, EIO);
     if (::fdatasync(Fd) != 0)
         Fail(CannotWrite, errno);
     if (Temporary.isEmpty()) {

@@ -27,6 +27,28 @@ void OpenForReading(QFile& file, QIODevice::OpenMode extra = {});
 // where the link leads, and keeps its permissions.
 class ReplacingFile {
 public:
+    // Faults a test makes the file system show to the replacing files of its thread, so
+    // that short and failed writes are tried without a full disk.
+    struct Faults {
+        // Each write takes at most this many bytes; 0 for no limit.
+        qint64 ShortWrites = 0;
+        // The write that would go past this many bytes fails as on a full disk; -1 for none.
+        qint64 FullAt = -1;
+        // Putting the data on the disk fails, as on a failing disk.
+        bool FailingSync = false;
+    };
+    // Makes the faults happen while it lives.
+    class InjectedFaults {
+    public:
+        explicit InjectedFaults(const Faults& faults);
+        ~InjectedFaults();
+        InjectedFaults(const InjectedFaults&) = delete;
+        InjectedFaults& operator=(const InjectedFaults&) = delete;
+
+    private:
+        const Faults* Earlier;
+    };
+
     explicit ReplacingFile(const QString& path);
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
@@ -46,6 +68,7 @@ private:
     // make a file without a name.
     QByteArray Temporary;
     int Fd = -1;
+    qint64 Written = 0;
 };
 
 // Replaces the file at `path` with `bytes`, as ReplacingFile does.

@@ -8,13 +8,8 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr qint64 BlockSize = 1 << 20;
-
-} // namespace
-
-TextReader::TextReader(const QString& path) : File(path), Decoder(CodePageDecoder()) {
+TextReader::TextReader(const QString& path, qint64 blockSize)
+    : File(path), BlockSize(std::max<qint64>(blockSize, 1)), Decoder(CodePageDecoder()) {
     OpenForReading(File);
 }
 

@@ -9,8 +9,12 @@
 // at the very end of the file starts no further line, and an empty file has no line.
 class TextReader {
 public:
-    // Opens the file for reading; fails, naming it, when it cannot be opened.
-    explicit TextReader(const QString& path);
+    // The size of the blocks the file is read in, unless told.
+    static constexpr qint64 DefaultBlockSize = 1 << 20;
+
+    // Opens the file for reading; fails, naming it, when it cannot be opened. A small
+    // `blockSize` lets tests and the fuzzer put line ends across the blocks' edges.
+    explicit TextReader(const QString& path, qint64 blockSize = DefaultBlockSize);
 
     // True when no further line can be read.
     bool AtEnd();
@@ -24,6 +28,7 @@ private:
     void Fill();
 
     QFile File;
+    qint64 BlockSize;
     QStringDecoder Decoder;
     QString Held;
     qsizetype Pos = 0;
