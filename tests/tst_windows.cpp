@@ -466,7 +466,10 @@ private slots:
             filters = dialog->nameFilters();
             suffix = dialog->defaultSuffix();
             confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
-            dialog->selectFile(QStringLiteral("book"));
+            // Typed into the name box: selectFile leaves the box alone once it has the focus.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(QStringLiteral("book"));
             static_cast<QDialog*>(dialog)->accept();
         });
         const QString path = QtToolkit().SaveFileDialog(dir.path(), QStringLiteral("Проекты"),
