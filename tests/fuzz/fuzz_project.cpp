@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr qint64 Budget = 64 << 20;
+constexpr qint64 Budget = 4 << 20;
 
 [[noreturn]] void Wrong(const char* what) {
     std::fprintf(stderr, "%s\n", what);
@@ -79,6 +79,7 @@ Expected ByTheRules(const QByteArray& bytes) {
         return result;
     }
     result.Table.Resize(*highest + 1);
+    QStringDecoder decoder = CodePageDecoder();
     for (qsizetype k = 0; 1 + 2 * k < lines.size(); ++k) {
         const QByteArray& line = lines[1 + 2 * k];
         const std::optional<qint64> offset = Number(line.first(std::min<qsizetype>(line.size(), 5)));
@@ -89,12 +90,12 @@ Expected ByTheRules(const QByteArray& bytes) {
         }
         Section& entry = result.Table[int(k)];
         entry.Offset = qint16(*offset);
-        entry.Text = CodePageDecoder().decode(line.sliced(std::min<qsizetype>(line.size(), 5)));
+        entry.Text = decoder.decode(line.sliced(std::min<qsizetype>(line.size(), 5)));
         if (2 + 2 * k >= lines.size()) {
             result.Fails = true;
             return result;
         }
-        entry.Name = CodePageDecoder().decode(lines[2 + 2 * k]);
+        entry.Name = decoder.decode(lines[2 + 2 * k]);
     }
     return result;
 }
