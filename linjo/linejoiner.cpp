@@ -10,10 +10,64 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
-// Each line preceded by a space is the same as one space, then the input with every
-// line end turned into a space, less the space of a line end that closes the input.
+#ifdef __SSE2__
+namespace {
+
+// For each set of bytes to drop from eight, the byte shuffle that keeps the others in order.
+struct KeepShuffles {
+    alignas(16) unsigned char Order[256][8];
+    unsigned char Kept[256];
+    KeepShuffles() {
+        for (int drop = 0; drop < 256; ++drop) {
+            int kept = 0;
+            for (int i = 0; i < 8; ++i)
+                if (!((drop >> i) & 1))
+                    Order[drop][kept++] = static_cast<unsigned char>(i);
+            Kept[drop] = static_cast<unsigned char>(kept);
+            while (kept < 8)
+                Order[drop][kept++] = 0x80;
+        }
+    }
+};
+const KeepShuffles Shuffles;
+
+// Writes the sixteen bytes less those marked in `drop` at `w`; returns where the next go.
+__attribute__((target("ssse3"))) char* ShuffledWithout(__m128i bytes, unsigned drop, char* w) {
+    for (int half = 0; half < 2; ++half) {
+        const unsigned marked = (drop >> (8 * half)) & 0xFF;
+        const __m128i order =
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Shuffles.Order[marked]));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(w), _mm_shuffle_epi8(bytes, order));
+        w += Shuffles.Kept[marked];
+        bytes = _mm_srli_si128(bytes, 8);
+    }
+    return w;
+}
+
+char* WithoutDropped(__m128i bytes, unsigned drop, char* w) {
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if (shuffles)
+        return ShuffledWithout(bytes, drop, w);
+    // Each byte is written, and kept by moving on.
+    alignas(16) char each[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(each), bytes);
+    for (int i = 0; i < 16; ++i) {
+        *w = each[i];
+        w += 1 - ((drop >> i) & 1);
+    }
+    return w;
+}
+
+} // namespace
+#endif
+
+// Each line preceded by a space is the same as one space, then the input with every LF
+// turned into a space and the CR of each CR LF dropped, less the space of a line end that
+// closes the input. So every byte but a CR goes through one rule without a branch; only a
+// CR is looked at on its own, and the state between blocks is a CR or a space held back.
 qsizetype LineJoiner::Feed(QByteArrayView block, char* out) {
     const char* p = block.data();
     const char* const end = p + block.size();
@@ -24,67 +78,72 @@ qsizetype LineJoiner::Feed(QByteArrayView block, char* out) {
         *w++ = ' ';
         Started = true;
     }
-    // One byte through the line-end rules.
-    auto step = [&](char c) {
-        if (PendingCr) {
-            PendingCr = false;
-            if (c == '\n') {
-                PendingSpace = true;
-                return;
-            }
+    if (PendingSpace) {
+        *w++ = ' ';
+        PendingSpace = false;
+    }
+    if (PendingCr) {
+        PendingCr = false;
+        if (*p != '\n')
             *w++ = '\r';
-        }
-        if (PendingSpace) {
-            *w++ = ' ';
-            PendingSpace = false;
-        }
-        if (c == '\n')
-            PendingSpace = true;
-        else if (c == '\r')
-            PendingCr = true;
-        else
-            *w++ = c;
-    };
+    }
 #ifdef __SSE2__
-    // Most of a text holds no line end: copy it sixteen bytes at a time and take only the
-    // bytes at line ends one by one.
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
-    while (end - p >= 16) {
-        if (PendingCr) {
-            step(*p++);
-            continue;
-        }
+    const __m128i space = _mm_set1_epi8(' ');
+    // Sixteen bytes at a time, with the byte after them at hand to tell a CR LF.
+    while (end - p > 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const int ends =
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
-        if (PendingSpace && (ends & 1) == 0) {
-            *w++ = ' ';
-            PendingSpace = false;
-        }
-        // Writing no further than the input read so far plus the two bytes of Growth.
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
-        if (ends == 0) {
-            w += 16;
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        const __m128i isLf = _mm_cmpeq_epi8(v, lf);
+        const __m128i joined = _mm_or_si128(_mm_andnot_si128(isLf, v), _mm_and_si128(isLf, space));
+        const unsigned drop = unsigned(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(next, lf))));
+        if (drop == 0) {
+            // Writing no further than the input read so far plus the two bytes of Growth.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(w), joined);
             p += 16;
+            w += 16;
             continue;
         }
-        const int plain = __builtin_ctz(unsigned(ends));
-        w += plain;
-        p += plain;
-        if (p[0] == '\r' && end - p > 1 && p[1] == '\n') {
-            // The usual line end, taken whole.
-            if (PendingSpace)
-                *w++ = ' ';
-            PendingSpace = true;
-            p += 2;
-        } else {
-            step(*p++);
+        if ((drop & (drop - 1)) == 0 && end - p >= 33) {
+            // One CR LF, as in lines of ordinary length: the bytes after its CR are written
+            // again one place earlier, straight from the input.
+            const int k = __builtin_ctz(drop);
+            const __m128i rest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 1));
+            const __m128i restLf = _mm_cmpeq_epi8(rest, lf);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(w), joined);
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(w + k),
+                _mm_or_si128(_mm_andnot_si128(restLf, rest), _mm_and_si128(restLf, space)));
+            p += 16;
+            w += 15;
+            continue;
         }
+        // Several CR LFs, as in very short lines.
+        w = WithoutDropped(joined, drop, w);
+        p += 16;
     }
 #endif
-    while (p < end)
-        step(*p++);
+    while (p < end) {
+        const char c = *p++;
+        if (c == '\r') {
+            if (p == end) {
+                PendingCr = true;
+                break;
+            }
+            if (*p != '\n')
+                *w++ = '\r';
+        } else {
+            *w++ = c == '\n' ? ' ' : c;
+        }
+    }
+    // The space of a line end that closes the block waits: it is written only once more
+    // input follows.
+    if (end[-1] == '\n') {
+        --w;
+        PendingSpace = true;
+    }
     return w - out;
 }
 
