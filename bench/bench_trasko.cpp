@@ -1,5 +1,6 @@
 // Trasko's job beside its floor, a label set and repainted once per character.
 //   bench_trasko FOLDER    runs every measure with files made in FOLDER
+//   bench_trasko bare N    only the floor, as a whole program, for N characters
 
 #include "frminfo.h"
 #include "support.h"
@@ -80,6 +81,11 @@ void WriteFile(const QString& path, const QByteArray& firstLine, qint64 restByte
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The bare peer, as a program of its own: bench_trasko bare N
+    if (argc == 3 && QByteArray(argv[1]) == "bare") {
+        Floor(QByteArray(argv[2]).toInt());
+        return 0;
+    }
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/dev/shm");
     QFile table(folder + QStringLiteral("/Table.dec"));
     table.open(QIODevice::WriteOnly);

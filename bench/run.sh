@@ -26,3 +26,8 @@ hyperfine -N --warmup 3 --runs 30 --style basic \
 
 echo "== Trasko"
 "$bin/bench_trasko" "$work" 2>&1 | grep -v -e "does not support" -e XDG_RUNTIME_DIR
+echo "== Trasko under a real X server"
+bench/bench_trasko_x.sh "$bin" 10000
+
+echo "== Section editor"
+"$bin/bench_editor" 2>&1 | grep -v XDG_RUNTIME_DIR

@@ -28,4 +28,7 @@ QByteArray RecodeBytes(const CodeTable& table, QByteArrayView bytes);
 
 // The text in the notebook's code, one byte per character. Fails, naming the character,
 // when a character has no code in Windows-1251.
-QByteArray RecodeText(const CodeTable& table, const QString& text);
+QByteArray RecodeText(const CodeTable& table, QStringView text);
+
+// The same, appended to `bytes`; on a failure `bytes` may hold part of the text.
+void AppendRecoded(QByteArray& bytes, const CodeTable& table, QStringView text);

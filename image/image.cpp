@@ -19,21 +19,30 @@ constexpr char EntryMarker = static_cast<char>(253);
 }
 
 QByteArray BuildImage(const Sections& sections, const CodeTable& table) {
-    // Measure pass: the names are recoded once and kept for the table of contents.
-    std::vector<QByteArray> names;
-    names.reserve(static_cast<size_t>(sections.HighestIndex()) + 1);
-    qint64 tocLength = 0;
+    // One buffer: the table of contents with room for each offset, measured as it is
+    // written; then the offsets, once its length is known; then the texts.
+    qsizetype size = 2;
+    for (int i = 0; i <= sections.HighestIndex(); ++i)
+        size += 4 + sections[i].Name.size() + sections[i].Text.size() + 1;
+    QByteArray image;
+    image.reserve(size);
+    std::vector<qsizetype> entries;
+    entries.reserve(static_cast<size_t>(sections.HighestIndex()) + 1);
+    const char space = static_cast<char>(table.Entries[' ']);
     for (int i = 0; i <= sections.HighestIndex(); ++i) {
-        names.push_back(RecodeText(table, sections[i].Name + QLatin1Char(' ')));
-        tocLength += 3 + names.back().size();
+        entries.push_back(image.size());
+        image.append(EntryMarker);
+        image.append("\0\0", 2);
+        AppendRecoded(image, table, sections[i].Name);
+        image.append(space);
     }
+    const qint64 tocLength = image.size();
     if (tocLength > Limit)
         Overflow(QCoreApplication::translate("Failure",
                                              "The table of contents takes %1 bytes; at most %2 fit")
                      .arg(tocLength)
                      .arg(Limit));
 
-    QByteArray image;
     for (int i = 0; i <= sections.HighestIndex(); ++i) {
         // Each earlier text is followed by one separator byte, so the i-th text starts i
         // bytes further on than the offsets of the texts alone say.
@@ -44,12 +53,12 @@ QByteArray BuildImage(const Sections& sections, const CodeTable& table) {
                          .arg(i + 1)
                          .arg(value)
                          .arg(Limit));
-        image.append(EntryMarker);
-        image.append(OffsetBytes(static_cast<int>(value)));
-        image.append(names[static_cast<size_t>(i)]);
+        const QByteArray offset = OffsetBytes(static_cast<int>(value));
+        image[entries[static_cast<size_t>(i)] + 1] = offset[0];
+        image[entries[static_cast<size_t>(i)] + 2] = offset[1];
     }
     for (int i = 0; i <= sections.HighestIndex(); ++i) {
-        image.append(RecodeText(table, sections[i].Text));
+        AppendRecoded(image, table, sections[i].Text);
         image.append(' ');
     }
     image.append(LineEnd);

@@ -4,6 +4,7 @@
 #include "sections.h"
 #include "textfile.h"
 #include "textreader.h"
+#include "codepage.h"
 
 #include <limits>
 #include <optional>
@@ -12,7 +13,7 @@ namespace {
 
 // A whole decimal number with blanks around it, leading zeros and one sign allowed.
 // Nothing when the text holds anything else; a value past the 64-bit range saturates.
-std::optional<qint64> ParseWholeNumber(QStringView text) {
+template <typename View> std::optional<qint64> ParseWholeNumber(View text) {
     while (!text.isEmpty() && text.front() == u' ')
         text = text.sliced(1);
     while (!text.isEmpty() && text.back() == u' ')
@@ -36,10 +37,16 @@ std::optional<qint64> ParseWholeNumber(QStringView text) {
 }
 
 // The offset field: five characters, a minus sign and four digits for a negative value.
-QString FormatOffset(qint16 offset) {
+// Formed straight in the file's bytes in `field`, since digits and the sign are the same
+// there; a value below -9999 takes six characters.
+QByteArrayView FormatOffset(qint16 offset, char (&field)[6]) {
+    int value = offset < 0 ? -int(offset) : int(offset);
+    const int width = offset < 0 ? (value > 9999 ? 6 : 5) : 5;
+    for (int i = width - 1; i >= (offset < 0 ? 1 : 0); --i, value /= 10)
+        field[i] = char('0' + value % 10);
     if (offset < 0)
-        return QLatin1Char('-') + QString::number(-int(offset)).rightJustified(4, u'0');
-    return QString::number(offset).rightJustified(5, u'0');
+        field[0] = '-';
+    return QByteArrayView(field, width);
 }
 
 // A line as shown in a message: cut short, since a file that is no project may hold
@@ -56,9 +63,10 @@ QString Quoted(QStringView text) {
 void SaveProject(const Sections& sections, const QString& path) {
     TextFileWriter file(path);
     file.WriteLine(QString::number(sections.HighestIndex()));
+    char field[6];
     for (int i = 0; i <= sections.HighestIndex(); ++i) {
         const Section& entry = sections[i];
-        file.Write(FormatOffset(entry.Offset));
+        file.WriteBytes(FormatOffset(entry.Offset, field));
         file.WriteLine(entry.Text);
         file.WriteLine(entry.Name);
     }
@@ -96,16 +104,17 @@ void LoadProject(Sections& sections, const QString& path, qint64 memoryBudget) {
     }
 
     for (qint64 k = 0; !lines.AtEnd(); ++k) {
-        QString line = lines.ReadLine();
+        const QByteArrayView line = lines.ReadRawLine();
         if (k > *highest)
             fail(QCoreApplication::translate(
                      "Failure", "the file holds more sections than its first line announces (%1)")
                      .arg(*highest + 1));
-        const QStringView field = QStringView(line).first(std::min<qsizetype>(line.size(), 5));
-        const std::optional<qint64> offset = ParseWholeNumber(field);
+        // The field is read from the bytes: digits, blanks and signs are the same there.
+        const QByteArrayView field = line.first(std::min<qsizetype>(line.size(), 5));
+        const std::optional<qint64> offset = ParseWholeNumber(QLatin1StringView(field));
         if (!offset)
             fail(QCoreApplication::translate("Failure", "the offset field %1 holds no number")
-                     .arg(Quoted(field)));
+                     .arg(Quoted(FromCodePage(field))));
         if (*offset < std::numeric_limits<qint16>::min() ||
             *offset > std::numeric_limits<qint16>::max())
             fail(
@@ -113,8 +122,7 @@ void LoadProject(Sections& sections, const QString& path, qint64 memoryBudget) {
                     .arg(*offset));
         Section& entry = sections[static_cast<int>(k)];
         entry.Offset = static_cast<qint16>(*offset);
-        line.remove(0, field.size());
-        entry.Text = std::move(line);
+        entry.Text = FromCodePage(line.sliced(field.size()));
         if (lines.AtEnd())
             throw Failure(QCoreApplication::translate(
                               "Failure", "Line %1: the file ends before the name of this section")

@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +29,37 @@ private slots:
         QCOMPARE(text.at(0xC0 - 2), QChar(0x0410)); // А
         QCOMPARE(text.at(0x98 - 2), QChar(0x0098));
         QCOMPARE(ToCodePage(text), bytes);
+    }
+
+    // The code page's tables say what Qt's own converter says: on every byte, and on random
+    // texts of characters with and without a code. Halves of surrogate pairs are left out:
+    // Qt drops a lone one without a word, which the tables refuse (see below).
+    void theTablesAgreeWithQtsConverter() {
+        QByteArray bytes = AllBytes();
+        QCOMPARE(FromCodePage(bytes), CodePageDecoder().decode(bytes));
+        QCOMPARE(ToCodePage(FromCodePage(bytes)), bytes);
+        QRandomGenerator random(1251);
+        for (int round = 0; round < 2000; ++round) {
+            QString text;
+            for (int i = int(random.bounded(12)); i > 0; --i) {
+                const QChar c(char16_t(random.bounded(3) == 0 ? random.bounded(0x10000)
+                                                              : 0x400 + random.bounded(0x60)));
+                if (!c.isSurrogate())
+                    text += c;
+            }
+            QStringEncoder qt("windows-1251");
+            const QByteArray expected = qt.encode(text);
+            bool failed = false;
+            QByteArray got;
+            try {
+                got = ToCodePage(text);
+            } catch (const Failure&) {
+                failed = true;
+            }
+            QCOMPARE(failed, qt.hasError());
+            if (!failed)
+                QCOMPARE(got, expected);
+        }
     }
 
     void characterWithoutCodeIsNamed_data() {

@@ -18,24 +18,31 @@ void RequireConverter(const QStringConverter& converter) {
                 .arg(QLatin1String(CodePageName)));
 }
 
-// For each 16-bit character its code, or -1 where it has none. Made once from Qt's own
-// converter, so that the bytes written are exactly those that read back as the text.
-using EncodingTable = std::array<short, 0x10000>;
-
-const EncodingTable& Encoding() {
-    static const EncodingTable table = [] {
-        EncodingTable codes;
-        codes.fill(-1);
+// For each 16-bit character its code, or -1 where it has none, and for each byte its
+// character. Made once from Qt's own converter, so that the bytes written are exactly those
+// that read back as the text.
+struct Tables {
+    std::array<short, 0x10000> Codes;
+    std::array<char16_t, 256> Characters;
+    Tables() {
+        Codes.fill(-1);
         QStringDecoder decoder = CodePageDecoder();
         for (int code = 0; code < 256; ++code) {
             const char byte = static_cast<char>(code);
             const QString c = decoder.decode(QByteArrayView(&byte, 1));
-            if (c.size() == 1 && c[0] != QChar::ReplacementCharacter && !c[0].isSurrogate())
-                codes[c[0].unicode()] = short(code);
+            if (c.size() != 1 || c[0] == QChar::ReplacementCharacter || c[0].isSurrogate())
+                throw Failure(QStringLiteral("The code page %1 has no character for byte %2")
+                                  .arg(QLatin1String(CodePageName))
+                                  .arg(code));
+            Characters[size_t(code)] = c[0].unicode();
+            Codes[c[0].unicode()] = short(code);
         }
-        return codes;
-    }();
-    return table;
+    }
+};
+
+const Tables& CodePage() {
+    static const Tables tables;
+    return tables;
 }
 
 // How a character is named in messages: the character itself and its Unicode number; a
@@ -49,12 +56,6 @@ QString DescribeChar(char32_t codePoint) {
     return QStringLiteral("\u00AB%1\u00BB (U+%2)").arg(QString::fromUcs4(&codePoint, 1), number);
 }
 
-[[noreturn]] void NoCode(char32_t codePoint) {
-    throw Failure(
-        QCoreApplication::translate("Failure", "The character %1 has no code in Windows-1251")
-            .arg(DescribeChar(codePoint)));
-}
-
 } // namespace
 
 QStringDecoder CodePageDecoder() {
@@ -63,21 +64,48 @@ QStringDecoder CodePageDecoder() {
     return decoder;
 }
 
-QByteArray ToCodePage(QStringView text) {
-    const EncodingTable& codes = Encoding();
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    char* out = bytes.data();
+const short* CodePageCodes() {
+    return CodePage().Codes.data();
+}
+
+void CharacterWithoutCode(QStringView text, qsizetype i) {
+    // Every character of the code page is a single 16-bit one: a pair names a character
+    // without a code, and a lone half is named as it is.
+    const char16_t c = text[i].unicode();
+    char32_t codePoint = c;
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        codePoint = QChar::surrogateToUcs4(c, text[i + 1].unicode());
+    throw Failure(
+        QCoreApplication::translate("Failure", "The character %1 has no code in Windows-1251")
+            .arg(DescribeChar(codePoint)));
+}
+
+void AppendCodePage(QByteArray& bytes, QStringView text) {
+    const short* codes = CodePageCodes();
+    const qsizetype start = bytes.size();
+    bytes.resize(start + text.size());
+    char* out = bytes.data() + start;
+    const QChar* in = text.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        const short code = codes[c];
-        if (code < 0) {
-            // Every character of the code page is a single 16-bit one: a pair names a
-            // character without a code, and a lone half is named as it is.
-            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                NoCode(QChar::surrogateToUcs4(c, text[i + 1].unicode()));
-            NoCode(c);
-        }
+        const short code = codes[in[i].unicode()];
+        if (code < 0)
+            CharacterWithoutCode(text, i);
         out[i] = static_cast<char>(code);
     }
+}
+
+QByteArray ToCodePage(QStringView text) {
+    QByteArray bytes;
+    AppendCodePage(bytes, text);
     return bytes;
+}
+
+QString FromCodePage(QByteArrayView bytes) {
+    const char16_t* characters = CodePage().Characters.data();
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = QChar(characters[in[i]]);
+    return text;
 }

@@ -16,3 +16,17 @@ QStringDecoder CodePageDecoder();
 // Characters to bytes. A character that has no code in Windows-1251 fails, naming it;
 // nothing is replaced by a substitute.
 QByteArray ToCodePage(QStringView text);
+
+// The same, appended to `bytes`; on a failure `bytes` may hold part of the text.
+void AppendCodePage(QByteArray& bytes, QStringView text);
+
+// Bytes to characters: every one of the 256 bytes has its character.
+QString FromCodePage(QByteArrayView bytes);
+
+// The code of each 16-bit character, or -1 where it has none; both tables are made once,
+// at first use, from Qt's own converter, so that every byte reads and writes back the same.
+const short* CodePageCodes();
+
+// Fails, naming the character at `text[i]` (with its partner when it is half of a pair),
+// which has no code.
+[[noreturn]] void CharacterWithoutCode(QStringView text, qsizetype i);

@@ -230,25 +230,32 @@ TextFileWriter::TextFileWriter(const QString& path) : Path(path), File(path) {
 }
 
 void TextFileWriter::Write(QStringView text) {
-    Pending += text;
+    // Encoded as it comes, into the bytes that go to the file.
+    try {
+        AppendCodePage(Pending, text);
+    } catch (const Failure& failure) {
+        throw Failure(
+            QCoreApplication::translate("Failure", "Cannot write: %1").arg(failure.reason()), Path);
+    }
+    if (Pending.size() >= PendingLimit)
+        Flush();
+}
+
+void TextFileWriter::WriteBytes(QByteArrayView bytes) {
+    Pending += bytes;
     if (Pending.size() >= PendingLimit)
         Flush();
 }
 
 void TextFileWriter::WriteLine(QStringView text) {
     Write(text);
-    Write(u"\r\n");
+    Pending += LineEnd;
+    if (Pending.size() >= PendingLimit)
+        Flush();
 }
 
 void TextFileWriter::Flush() {
-    QByteArray bytes;
-    try {
-        bytes = ToCodePage(Pending);
-    } catch (const Failure& failure) {
-        throw Failure(
-            QCoreApplication::translate("Failure", "Cannot write: %1").arg(failure.reason()), Path);
-    }
-    File.Write(bytes);
+    File.Write(Pending);
     Pending.resize(0);
 }
 

@@ -81,6 +81,8 @@ public:
     explicit TextFileWriter(const QString& path);
 
     void Write(QStringView text);
+    // Bytes that are in the code page already, such as digits.
+    void WriteBytes(QByteArrayView bytes);
     // The text, then CR LF.
     void WriteLine(QStringView text);
     void Commit();
@@ -90,7 +92,8 @@ private:
 
     QString Path;
     ReplacingFile File;
-    QString Pending;
+    // The bytes of the text written so far and not yet in the file.
+    QByteArray Pending;
 };
 
 // The folder of the running program, without a trailing separator.

@@ -9,14 +9,14 @@
 #include <algorithm>
 
 TextReader::TextReader(const QString& path, qint64 blockSize)
-    : File(path), BlockSize(std::max<qint64>(blockSize, 1)), Decoder(CodePageDecoder()) {
+    : File(path), BlockSize(std::max<qint64>(blockSize, 1)) {
     OpenForReading(File);
 }
 
 void TextReader::Fill() {
     if (Lf >= Pos)
         return;
-    Lf = Held.indexOf(QLatin1Char('\n'), Pos);
+    Lf = Held.indexOf('\n', Pos);
     while (!Ended && Lf < 0) {
         Held.remove(0, Pos);
         Pos = 0;
@@ -32,8 +32,8 @@ void TextReader::Fill() {
             Ended = true;
             File.close();
         }
-        Held += Decoder.decode(block);
-        Lf = Held.indexOf(QLatin1Char('\n'), searched);
+        Held += block;
+        Lf = Held.indexOf('\n', searched);
     }
 }
 
@@ -43,17 +43,22 @@ bool TextReader::AtEnd() {
     return Pos >= Held.size();
 }
 
-QString TextReader::ReadLine() {
+QByteArrayView TextReader::ReadRawLine() {
     Fill();
     ++Read;
-    QString line;
+    QByteArrayView line;
     if (Lf < 0) {
-        line = Held.sliced(Pos);
+        line = QByteArrayView(Held).sliced(Pos);
         Pos = Held.size();
     } else {
-        const qsizetype end = Lf > Pos && Held.at(Lf - 1) == QLatin1Char('\r') ? Lf - 1 : Lf;
-        line = Held.sliced(Pos, end - Pos);
+        const qsizetype end = Lf > Pos && Held.at(Lf - 1) == '\r' ? Lf - 1 : Lf;
+        line = QByteArrayView(Held).sliced(Pos, end - Pos);
         Pos = Lf + 1;
     }
     return line;
+}
+
+QString TextReader::ReadLine() {
+    // Each line is decoded once, straight from the bytes read, into its own string.
+    return FromCodePage(ReadRawLine());
 }

@@ -2,7 +2,7 @@
 
 #include <QFile>
 #include <QString>
-#include <QStringDecoder>
+#include <QByteArray>
 
 // Reads a Windows-1251 text file line by line, holding only a block of it at a time.
 // CR LF and a lone LF each end a line; a lone CR is an ordinary character. A line end
@@ -20,6 +20,8 @@ public:
     bool AtEnd();
     // The next line without its line end.
     QString ReadLine();
+    // The same in the file's bytes, valid until the next read.
+    QByteArrayView ReadRawLine();
     // Number of lines read so far, the first counted as 1.
     qsizetype LinesRead() const { return Read; }
 
@@ -29,8 +31,8 @@ private:
 
     QFile File;
     qint64 BlockSize;
-    QStringDecoder Decoder;
-    QString Held;
+    // The bytes read and not yet taken as lines.
+    QByteArray Held;
     qsizetype Pos = 0;
     // Where the line end after Pos lies in Held; below Pos when not yet looked for, and
     // -1 when Held holds none.

@@ -15,6 +15,10 @@ int main(int argc, char** argv) {
     // Without an argument nothing is shown, so no window system is needed either.
     if (argument.isEmpty())
         return 0;
+    // The progress window is tiny and repainted after every character: a plain flush of it
+    // to the X server costs less than setting up shared memory for each one.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     // Qt sees the program's name only: no argument is taken for one of its options.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);

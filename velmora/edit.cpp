@@ -60,8 +60,11 @@ void EditHandlers::CmdDelCarClick() {
 }
 
 void EditHandlers::Unload() {
-    const QString text = WithoutLineBreaks(TxtEdit.Text());
-    TxtEdit.SetText(text);
+    const QString typed = TxtEdit.Text();
+    const QString text = WithoutLineBreaks(typed);
+    // A long text is laid out again when set: only a text that changed is set.
+    if (text != typed)
+        TxtEdit.SetText(text);
     Table[TopNum].Text = text;
     Table[TopNum].Name = TxtDesc.Text();
 }

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Trasko under a real X server (Xvfb), from its start until its "Ok" box shows (its output
+# is written just before), beside the bare program that shows a 238 x 15 window and sets and
+# repaints a label once per character with Qt's defaults, whole run against whole run:
+# medians of alternating runs.
+set -euo pipefail
+bin=${1:?usage: bench_trasko_x.sh BUILD-BIN-FOLDER [CHARACTERS]}
+n=${2:-10000}
+work=$(mktemp -d /dev/shm/trasko-x.XXXXXX)
+display=:$((90 + RANDOM % 9))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+export DISPLAY=$display
+unset QT_QPA_PLATFORM
+sleep 1
+cp "$bin/trasko" "$work/trasko"
+python3 -c "import sys; sys.stdout.buffer.write(bytes(range(256)))" >"$work/Table.dec"
+head -c "$n" /dev/zero | tr '\0' 'a' >"$work/line.txt"
+printf '\r\n' >>"$work/line.txt"
+
+calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
+median() { printf '%s\n' "$@" | sort -g | sed -n "$(( ($# + 1) / 2 ))p"; }
+trasko_run() {
+    rm -f "$work/line.txt.bin"
+    local s; s=$(date +%s.%N)
+    "$work/trasko" "$work/line.txt" >/dev/null 2>&1 &
+    local pid=$!
+    while [ ! -e "$work/line.txt.bin" ]; do sleep 0.002; done
+    calc "$(date +%s.%N) - $s"
+    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+}
+bare_run() {
+    local s; s=$(date +%s.%N)
+    "$bin/bench_trasko" bare "$n" >/dev/null 2>&1
+    calc "$(date +%s.%N) - $s"
+}
+tt=() tb=()
+for i in $(seq "${RUNS:-5}"); do
+    tt+=("$(trasko_run)")
+    tb+=("$(bare_run)")
+done
+mt=$(median "${tt[@]}"); mb=$(median "${tb[@]}")
+printf '  Trasko, %d characters under Xvfb until "Ok": %.3f s   bare label program: %.3f s   ratio %.2f\n' \
+    "$n" "$mt" "$mb" "$(calc "$mt / $mb")"
