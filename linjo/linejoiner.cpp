@@ -94,14 +94,20 @@ qsizetype LineJoiner::Feed(QByteArrayView block, char* out) {
     // Sixteen bytes at a time, with the byte after them at hand to tell a CR LF.
     while (end - p > 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
         const __m128i isLf = _mm_cmpeq_epi8(v, lf);
         const __m128i joined = _mm_or_si128(_mm_andnot_si128(isLf, v), _mm_and_si128(isLf, space));
-        const unsigned drop = unsigned(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(next, lf))));
+        const __m128i isCr = _mm_cmpeq_epi8(v, cr);
+        // Writing no further than the input read so far plus the two bytes of Growth.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), joined);
+        if (_mm_movemask_epi8(isCr) == 0) {
+            p += 16;
+            w += 16;
+            continue;
+        }
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        const unsigned drop =
+            unsigned(_mm_movemask_epi8(_mm_and_si128(isCr, _mm_cmpeq_epi8(next, lf))));
         if (drop == 0) {
-            // Writing no further than the input read so far plus the two bytes of Growth.
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(w), joined);
             p += 16;
             w += 16;
             continue;
@@ -112,7 +118,6 @@ qsizetype LineJoiner::Feed(QByteArrayView block, char* out) {
             const int k = __builtin_ctz(drop);
             const __m128i rest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 1));
             const __m128i restLf = _mm_cmpeq_epi8(rest, lf);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(w), joined);
             _mm_storeu_si128(
                 reinterpret_cast<__m128i*>(w + k),
                 _mm_or_si128(_mm_andnot_si128(restLf, rest), _mm_and_si128(restLf, space)));

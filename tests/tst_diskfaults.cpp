@@ -1,12 +1,7 @@
-#include "bigproject.h"
-#include "failure.h"
 #include "fixtures.h"
-#include "image.h"
+#include "outputs.h"
 #include "projectfile.h"
-#include "scriptedtoolkit.h"
-#include "support.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -67,17 +62,6 @@ struct AsNobody {
     }
 };
 
-class SilentInfo : public InfoWindow, public Label {
-public:
-    void Show() override {}
-    ::Label& LblInfo() override { return *this; }
-    void SetText(const QString&) override {}
-    void Repaint() override {}
-    void Close() override {}
-};
-
-const QByteArray Earlier = "an earlier file\r\n";
-
 // A program folder of its own, with the code table and a copy of Linjo, that every user can
 // reach: the build folder may lie where another user cannot even start a program.
 struct ReachableProgram {
@@ -92,78 +76,28 @@ struct ReachableProgram {
     QString path() const { return Dir.path(); }
 };
 
-// Writes each kind of output the system makes to `target`; returns what it reported, the
-// empty text when it reported nothing.
-QString WriteOutput(const QString& kind, const QString& folder, const QString& program) {
-    const QString input = folder + "/in.txt";
-    if (kind == "project") {
-        try {
-            SaveProject(BigProject(2000), folder + "/book.vlp");
-        } catch (const Failure& failure) {
-            return failure.message();
-        }
-        return {};
-    }
-    if (kind == "image") {
-        Sections sections = BigProject(600);
-        ScriptedToolkit ui;
-        CompileImage(sections, folder + "/book.vlp", program, ui);
-        return ui.Messages.isEmpty() ? QString()
-                                     : ui.Messages[0].Text + ' ' + ui.Messages[0].Detail;
-    }
-    if (kind == "linjo") {
-        QProcess linjo;
-        linjo.start(program + "/linjo", {input});
-        linjo.waitForFinished();
-        const QString errors = QString::fromLocal8Bit(linjo.readAllStandardError());
-        if (linjo.exitCode() == 1 && errors.startsWith("linjo: "))
-            return errors;
-        qWarning("linjo: %s, status %d, standard error: %s", qPrintable(linjo.errorString()),
-                 linjo.exitCode(), qPrintable(errors));
-        return {};
-    }
-    SilentInfo info;
-    ScriptedToolkit ui;
-    QBuffer errors;
-    errors.open(QIODevice::WriteOnly);
-    Support job;
-    const int status = job.Main(input, program, info, ui, errors);
-    return status == 1 && errors.data().startsWith("trasko: ")
-               ? QString::fromLocal8Bit(errors.data())
-               : QString();
-}
-
-QString TargetOf(const QString& kind) {
-    return kind == "project" ? "book.vlp" : kind == "image" ? "book.bin" : "in.txt.bin";
-}
-
-void Kinds() {
-    QTest::addColumn<QString>("kind");
-    for (const char* kind : {"project", "image", "linjo", "trasko"})
-        QTest::newRow(kind) << QString::fromLatin1(kind);
-}
-
 } // namespace
 
 class TestDiskFaults : public QObject {
     Q_OBJECT
 
 private slots:
-    void aFullDiskLeavesTheEarlierFile_data() { Kinds(); }
+    void aFullDiskLeavesTheEarlierFile_data() { OutputKinds(); }
     void aFullDiskLeavesTheEarlierFile() {
         QFETCH(QString, kind);
         SmallDisk disk("1m");
         QVERIFY2(disk.Mounted, "the tmpfs could not be mounted");
         const ReachableProgram program;
         WriteBytes(disk.File("in.txt"), QByteArray(120000, 'x') + "\r\nsecond\r\n");
-        WriteBytes(disk.File(TargetOf(kind)), Earlier);
+        WriteBytes(disk.File(TargetOf(kind)), EarlierOutput);
         disk.FillUpTo(16384);
         const QStringList before = FolderEntries(disk.Path);
 
-        const QString reported = WriteOutput(kind, disk.Path, program.path());
+        const QString reported =
+            WriteOutput(kind, disk.Path, program.path(), program.path() + "/linjo");
         QVERIFY2(!reported.isEmpty(), "the failure went unreported");
         qInfo("%s: %s", qPrintable(kind), qPrintable(reported.trimmed()));
-        QCOMPARE(ReadBytes(disk.File(TargetOf(kind))), Earlier);
+        QCOMPARE(ReadBytes(disk.File(TargetOf(kind))), EarlierOutput);
         QCOMPARE(FolderEntries(disk.Path), before);
     }
 
@@ -185,7 +119,7 @@ private slots:
         const QString folder = disk.File("work");
         WriteBytes(folder + "/in.txt", "line\r\n");
         const QString target = folder + '/' + TargetOf(kind);
-        WriteBytes(target, Earlier);
+        WriteBytes(target, EarlierOutput);
         chmod(QFile::encodeName(target).constData(), closedFolder ? 0666 : 0444);
         chmod(QFile::encodeName(folder).constData(), closedFolder ? 0555 : 0777);
         const QStringList before = FolderEntries(folder);
@@ -193,10 +127,10 @@ private slots:
         QString reported;
         {
             AsNobody nobody;
-            reported = WriteOutput(kind, folder, program.path());
+            reported = WriteOutput(kind, folder, program.path(), program.path() + "/linjo");
         }
         QVERIFY2(!reported.isEmpty(), "the failure went unreported");
-        QCOMPARE(ReadBytes(target), Earlier);
+        QCOMPARE(ReadBytes(target), EarlierOutput);
         QCOMPARE(FolderEntries(folder), before);
     }
 

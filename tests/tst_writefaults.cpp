@@ -1,68 +1,11 @@
-#include "bigproject.h"
-#include "failure.h"
 #include "fixtures.h"
-#include "image.h"
-#include "linejoiner.h"
-#include "projectfile.h"
-#include "scriptedtoolkit.h"
-#include "support.h"
+#include "outputs.h"
 #include "textfile.h"
 
-#include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-class SilentInfo : public InfoWindow, public Label {
-public:
-    void Show() override {}
-    ::Label& LblInfo() override { return *this; }
-    void SetText(const QString&) override {}
-    void Repaint() override {}
-    void Close() override {}
-};
-
-const QByteArray Earlier = "an earlier file\r\n";
-
-// The four outputs of the system, each written into `folder` as its program writes it,
-// with the code table in `program`; returns what was reported, empty when nothing was.
-QString WriteOutput(const QString& kind, const QString& folder, const QString& program) {
-    const QString input = folder + "/in.txt";
-    if (kind == "project") {
-        try {
-            SaveProject(BigProject(2000), folder + "/book.vlp");
-        } catch (const Failure& failure) {
-            return failure.message();
-        }
-        return {};
-    }
-    if (kind == "image") {
-        Sections sections = BigProject(600);
-        ScriptedToolkit ui;
-        CompileImage(sections, folder + "/book.vlp", program, ui);
-        return ui.Messages.isEmpty() ? QString() : ui.Messages[0].Detail;
-    }
-    if (kind == "linjo") {
-        try {
-            JoinLines(input, input + ".bin");
-        } catch (const Failure& failure) {
-            return failure.message();
-        }
-        return {};
-    }
-    SilentInfo info;
-    ScriptedToolkit ui;
-    QBuffer errors;
-    errors.open(QIODevice::WriteOnly);
-    Support job;
-    return job.Main(input, program, info, ui, errors) == 1 ? QString::fromUtf8(errors.data())
-                                                           : QString();
-}
-
-QString TargetOf(const QString& kind) {
-    return kind == "project" ? "book.vlp" : kind == "image" ? "book.bin" : "in.txt.bin";
-}
 
 // The folders of one run: the output's, with its input and an earlier output, and the
 // program's, with the code table.
@@ -72,7 +15,7 @@ struct Folders {
     explicit Folders(const QString& kind) : Target(Work.filePath(TargetOf(kind))) {
         WriteBytes(Program.filePath("Table.dec"), AllBytes());
         WriteBytes(Work.filePath("in.txt"), QByteArray(30000, 'x') + "\r\nsecond\r\n");
-        WriteBytes(Target, Earlier);
+        WriteBytes(Target, EarlierOutput);
     }
 };
 
@@ -133,7 +76,7 @@ private slots:
         QVERIFY2(!reported.isEmpty(), "the failure went unreported");
         QVERIFY2(reported.contains(failingSync ? "Input/output error" : "No space left on device"),
                  qPrintable(reported));
-        QCOMPARE(ReadBytes(f.Target), Earlier);
+        QCOMPARE(ReadBytes(f.Target), EarlierOutput);
         QCOMPARE(FolderEntries(f.Work.path()), before);
     }
 };
