@@ -19,20 +19,6 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace {
-
-[[noreturn]] void Wrong(const char* what) {
-    std::fprintf(stderr, "%s\n", what);
-    abort();
-}
-
-QByteArray Read(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QByteArray tableBytes = bytes.first(std::min<qsizetype>(bytes.size(), 256));
@@ -40,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QList<QByteArray> lines = ReferenceLines(bytes.size() > 257 ? bytes.sliced(257) : "");
 
     const QString folder = QFileInfo(ScratchFile("Table.dec", tableBytes)).path();
-    const QString program = folder + QStringLiteral("/%1-program").arg(QCoreApplication::applicationPid());
+    const QString program =
+        folder + QStringLiteral("/%1-program").arg(QCoreApplication::applicationPid());
     QDir().mkpath(program);
     QFile::remove(program + "/Table.dec");
     QFile::rename(ScratchFile("Table.dec", tableBytes), program + "/Table.dec");
@@ -63,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool failed = false;
     for (const ShownMessage& message : ui.Messages)
         failed = failed || message.Kind == Icon::Critical;
-    const QByteArray written = Read(image);
+    const QByteArray written = ReadScratch(image);
     if (failed) {
         if (written != earlier)
             Wrong("a failed compile changed the earlier image");

@@ -21,11 +21,6 @@ namespace {
 
 constexpr qint64 Budget = 4 << 20;
 
-[[noreturn]] void Wrong(const char* what) {
-    std::fprintf(stderr, "%s\n", what);
-    abort();
-}
-
 bool Same(const Sections& a, const Sections& b) {
     if (a.HighestIndex() != b.HighestIndex())
         return false;
@@ -82,7 +77,8 @@ Expected ByTheRules(const QByteArray& bytes) {
     QStringDecoder decoder = CodePageDecoder();
     for (qsizetype k = 0; 1 + 2 * k < lines.size(); ++k) {
         const QByteArray& line = lines[1 + 2 * k];
-        const std::optional<qint64> offset = Number(line.first(std::min<qsizetype>(line.size(), 5)));
+        const std::optional<qint64> offset =
+            Number(line.first(std::min<qsizetype>(line.size(), 5)));
         if (k > *highest || !offset || *offset < std::numeric_limits<qint16>::min() ||
             *offset > std::numeric_limits<qint16>::max()) {
             result.Fails = true;

@@ -20,11 +20,6 @@
 
 namespace {
 
-[[noreturn]] void Wrong(const char* what) {
-    std::fprintf(stderr, "%s\n", what);
-    abort();
-}
-
 // A progress window that keeps, in order, what the job did to it.
 class LoggingInfo : public InfoWindow, public Label {
 public:
@@ -36,11 +31,6 @@ public:
     void Repaint() override { Log.append(Text); }
     void Close() override { Log.append(QStringLiteral("close")); }
 };
-
-QByteArray Read(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 } // namespace
 
@@ -64,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     errors.open(QIODevice::WriteOnly);
     Support job;
     const int status = job.Main(input, program, info, ui, errors);
-    const QByteArray output = Read(input + ".bin");
+    const QByteArray output = ReadScratch(input + ".bin");
     if (ui.Messages.size() != 1)
         Wrong("a run did not end in exactly one message");
     const QList<QByteArray> lines = ReferenceLines(content);
