@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -47,9 +48,40 @@ __attribute__((target("ssse3"))) char* ShuffledWithout(__m128i bytes, unsigned d
     return w;
 }
 
-char* WithoutDropped(__m128i bytes, unsigned drop, char* w) {
+// Text with CR LFs, sixteen bytes at a time: every LF turned into a space and every CR of a
+// CR LF shuffled out, the same steps for every block of sixteen, so that no branch depends on
+// where the lines end. Leaves `p` where fewer than seventeen bytes are left.
+__attribute__((target("ssse3"))) char* JoinedWithCrLf(const char*& p, const char* end, char* w) {
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i space = _mm_set1_epi8(' ');
+    while (end - p > 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        const __m128i isLf = _mm_cmpeq_epi8(v, lf);
+        __m128i joined = _mm_or_si128(_mm_andnot_si128(isLf, v), _mm_and_si128(isLf, space));
+        const unsigned drop = unsigned(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(next, lf))));
+        for (int half = 0; half < 2; ++half) {
+            const unsigned marked = (drop >> (8 * half)) & 0xFF;
+            const __m128i order =
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Shuffles.Order[marked]));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(w), _mm_shuffle_epi8(joined, order));
+            w += Shuffles.Kept[marked];
+            joined = _mm_srli_si128(joined, 8);
+        }
+        p += 16;
+    }
+    return w;
+}
+
+bool HasShuffles() {
     static const bool shuffles = __builtin_cpu_supports("ssse3");
-    if (shuffles)
+    return shuffles;
+}
+
+char* WithoutDropped(__m128i bytes, unsigned drop, char* w) {
+    if (HasShuffles())
         return ShuffledWithout(bytes, drop, w);
     // Each byte is written, and kept by moving on.
     alignas(16) char each[16];
@@ -91,6 +123,10 @@ qsizetype LineJoiner::Feed(QByteArrayView block, char* out) {
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i space = _mm_set1_epi8(' ');
+    // A text whose start holds a CR has CR LFs all through, as a rule: it takes the path that
+    // is the same for every block. Either path gives the same bytes for any input.
+    if (HasShuffles() && std::memchr(p, '\r', size_t(std::min<qsizetype>(end - p, 4096))))
+        w = JoinedWithCrLf(p, end, w);
     // Sixteen bytes at a time, with the byte after them at hand to tell a CR LF.
     while (end - p > 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
