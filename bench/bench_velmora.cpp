@@ -3,6 +3,9 @@
 //   bench_velmora startup PROJECT      starts as Velmora does and ends once the window is painted
 //   bench_velmora reload PROJECT       times Reload of the loaded project and prints peak memory
 //   bench_velmora empty                a minimal Qt program: one empty window, ended once painted
+//   bench_velmora listview PROJECT     the plain peer of the browse window: the same lines,
+//                                      read and split plainly, in a QListView beside the same
+//                                      five picture buttons, ended once painted
 
 #include "frmbrowse.h"
 #include "projectfile.h"
@@ -11,6 +14,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QListView>
+#include <QPushButton>
+#include <QStringListModel>
 #include <QTimer>
 
 #include <algorithm>
@@ -61,6 +68,34 @@ int main(int argc, char** argv) {
     }
     if (argc != 3)
         return 2;
+    if (mode == "listview") {
+        QFile file(QString::fromLocal8Bit(argv[2]));
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QStringList labels;
+        for (qsizetype i = 1; i + 1 < lines.size(); i += 2)
+            labels.append(QString::fromLatin1(lines[i + 1].chopped(1)) + QStringLiteral(" (") +
+                          QString::fromLatin1(lines[i].left(5)) + QLatin1Char(')'));
+        QWidget window;
+        window.setFixedSize(173, 233);
+        int left = 0;
+        for (const char* icon : {"save", "compile", "about", "add", "delete"}) {
+            auto* button = new QPushButton(&window);
+            button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
+            button->setIconSize(QSize(16, 16));
+            button->setGeometry(left, 0, 25, 25);
+            left += 32;
+        }
+        QStringListModel model(labels);
+        QListView list(&window);
+        list.setUniformItemSizes(true);
+        list.setModel(&model);
+        list.setGeometry(0, 32, 169, 199);
+        window.installEventFilter(&quit);
+        window.show();
+        return QApplication::exec();
+    }
     Support support;
     support.ProgramFolder = ProgramFolder();
     FrmBrowse browse(support);

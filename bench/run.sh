@@ -17,10 +17,19 @@ work=$(mktemp -d /dev/shm/velmora-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 "$bin/bench_velmora" make "$work/p8k.vlp" 8000
 "$bin/bench_velmora" make "$work/p1m.vlp" 1000000
-echo "  start-up to a painted browse window, 8,000 sections, beside one empty Qt window:"
-hyperfine -N --warmup 3 --runs 30 --style basic \
-    "$bin/bench_velmora startup $work/p8k.vlp" "$bin/bench_velmora empty" 2>&1 |
-    grep -E 'Time|faster|±' | sed 's/^/    /'
+echo "  start-up to a painted browse window, 8,000 sections, beside a plain QListView window"
+echo "  of the same lines and five picture buttons (alternating runs):"
+calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
+seconds() { local s; s=$(date +%s.%N); "$@" >/dev/null 2>&1; calc "$(date +%s.%N) - $s"; }
+median() { printf '%s\n' "$@" | sort -g | sed -n "$(( ($# + 1) / 2 ))p"; }
+tv=() tp=()
+for i in $(seq 31); do
+    tv+=("$(seconds "$bin/bench_velmora" startup "$work/p8k.vlp")")
+    tp+=("$(seconds "$bin/bench_velmora" listview "$work/p8k.vlp")")
+done
+mv=$(median "${tv[@]}"); mp=$(median "${tp[@]}")
+printf '    Velmora %.1f ms   plain window %.1f ms   ratio %.2f\n' "$(calc "$mv * 1000")" \
+    "$(calc "$mp * 1000")" "$(calc "$mv / $mp")"
 "$bin/bench_velmora" reload "$work/p8k.vlp" 2>&1 | grep -v XDG_RUNTIME_DIR
 "$bin/bench_velmora" reload "$work/p1m.vlp" 2>&1 | grep -v XDG_RUNTIME_DIR
 

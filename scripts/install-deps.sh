@@ -30,7 +30,6 @@ test_packages=(
 )
 bench_packages=(
   time            # /usr/bin/time for the benchmarks
-  hyperfine       # repeated timing in the benchmarks
   xvfb            # a real X server for Trasko's benchmark
   xauth
 )
