@@ -10,12 +10,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -29,6 +31,17 @@ public:
     QString InputBox(const QString&, const QString&, const QString&) override { return {}; }
     QString SaveFileDialog(const QString&, const QString&, const QString&) override { return {}; }
 };
+
+// cp as a process of its own, started and waited for directly.
+void Copy(const QString& from, const QString& to) {
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    char* const arguments[] = {const_cast<char*>("cp"), const_cast<char*>(source.constData()),
+                               const_cast<char*>(target.constData()), nullptr};
+    pid_t child = 0;
+    int status = 0;
+    if (posix_spawnp(&child, "cp", nullptr, nullptr, arguments, environ) == 0)
+        waitpid(child, &status, 0);
+}
 
 double MedianMs(int runs, const std::function<void()>& work) {
     std::vector<double> times;
@@ -65,9 +78,11 @@ int main(int argc, char** argv) {
     // Alternate the three so that none gains from the state the others leave.
     std::vector<double> loads, saves, cps;
     for (int r = 0; r < runs; ++r) {
-        loads.push_back(MedianMs(1, [&] { LoadProject(sections, path); }));
+        // Loaded into a new table, as at Velmora's start; the table goes after the timing.
+        Sections loaded;
+        loads.push_back(MedianMs(1, [&] { LoadProject(loaded, path); }));
         saves.push_back(MedianMs(1, [&] { SaveProject(sections, copy); }));
-        cps.push_back(MedianMs(1, [&] { QProcess::execute("cp", {path, copy}); }));
+        cps.push_back(MedianMs(1, [&] { Copy(path, copy); }));
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());

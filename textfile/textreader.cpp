@@ -21,18 +21,20 @@ void TextReader::Fill() {
         Held.remove(0, Pos);
         Pos = 0;
         const qsizetype searched = Held.size();
-        // No larger a buffer than what is left of the file, so small files read cheaply.
-        const QByteArray block =
-            File.read(std::clamp<qint64>(File.size() - File.pos(), 1, BlockSize));
-        if (File.error() != QFileDevice::NoError)
+        // No larger a buffer than what is left of the file, so small files read cheaply; read
+        // straight behind what is held.
+        const qint64 wanted = std::clamp<qint64>(File.size() - File.pos(), 1, BlockSize);
+        Held.resize(searched + wanted);
+        const qint64 got = File.read(Held.data() + searched, wanted);
+        if (got < 0)
             throw Failure(
                 QCoreApplication::translate("Failure", "Cannot read: %1").arg(File.errorString()),
                 File.fileName());
-        if (block.isEmpty()) {
+        Held.resize(searched + got);
+        if (got == 0) {
             Ended = true;
             File.close();
         }
-        Held += block;
         Lf = Held.indexOf('\n', searched);
     }
 }
