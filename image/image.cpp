@@ -96,8 +96,7 @@ void CompileImage(Sections& sections, const QString& projectPath, const QString&
     try {
         table = LoadCodeTable(programFolder);
     } catch (const Failure& failure) {
-        toolkit.MessageBox(QStringLiteral("Ошибка в файле ") + failure.path(),
-                           QStringLiteral("Ошибка..."), Icon::Critical, failure.reason());
+        ShowFileError(toolkit, failure.path(), failure.reason());
         return;
     }
     RecalcOffsets(sections, toolkit);

@@ -91,8 +91,3 @@ inline QByteArray ReversedTable() {
         bytes.append(static_cast<char>(255 - i));
     return bytes;
 }
-
-// True when running as root, where file permissions do not stop a write.
-inline bool IsRoot() {
-    return geteuid() == 0;
-}

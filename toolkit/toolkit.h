@@ -30,6 +30,13 @@ public:
                                    const QString& filterPattern) = 0;
 };
 
+// The one box that reports a file that could not be used: "Ошибка в файле " and the file's
+// path, the critical icon, the title "Ошибка...", and the reason as its detail line.
+inline void ShowFileError(Toolkit& toolkit, const QString& path, const QString& reason) {
+    toolkit.MessageBox(QStringLiteral("Ошибка в файле ") + path, QStringLiteral("Ошибка..."),
+                       Icon::Critical, reason);
+}
+
 // A list box: single selection, unsorted.
 class ListBox {
 public:

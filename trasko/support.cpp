@@ -32,8 +32,7 @@ int Support::Main(const QString& argument, const QString& programFolder, InfoWin
         WriteFileAtomically(argument + QStringLiteral(".bin"), RecodedText + LineEnd.toByteArray());
     } catch (const Failure& failure) {
         info.Close();
-        toolkit.MessageBox(QStringLiteral("Ошибка в файле ") + failure.path(),
-                           QStringLiteral("Ошибка..."), Icon::Critical, failure.reason());
+        ShowFileError(toolkit, failure.path(), failure.reason());
         errors.write("trasko: " + PathBytes(failure.path()) + ": " +
                      failure.reason().toLocal8Bit() + "\n");
         return 1;

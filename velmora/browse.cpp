@@ -6,13 +6,6 @@
 #include "support.h"
 #include "toolkit.h"
 
-namespace {
-
-const QString FileError = QStringLiteral("Ошибка в файле ");
-const QString FileErrorTitle = QStringLiteral("Ошибка...");
-
-} // namespace
-
 BrowseHandlers::BrowseHandlers(Support& support, Toolkit& toolkit, ListBox& topList,
                                PushButton& command2, EditorOpener& editor)
     : Data(support), Ui(toolkit), TopList(topList), Command2(command2), Editor(editor) {}
@@ -34,8 +27,7 @@ BrowseState BrowseHandlers::Load(const QString& argument) {
         }
         Reload();
     } catch (const Failure& failure) {
-        Ui.MessageBox(FileError + Data.ProjectPath, FileErrorTitle, Icon::Critical,
-                      failure.reason());
+        ShowFileError(Ui, Data.ProjectPath, failure.reason());
         return BrowseState::Ended;
     }
     return BrowseState::Ready;
@@ -111,7 +103,6 @@ void BrowseHandlers::Save() {
     try {
         SaveProject(Data.Table, Data.ProjectPath);
     } catch (const Failure& failure) {
-        Ui.MessageBox(FileError + Data.ProjectPath, FileErrorTitle, Icon::Critical,
-                      failure.reason());
+        ShowFileError(Ui, Data.ProjectPath, failure.reason());
     }
 }
