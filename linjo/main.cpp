@@ -16,8 +16,7 @@ int main(int argc, char** argv) {
     try {
         JoinLines(path, path + QStringLiteral(".bin"));
     } catch (const Failure& failure) {
-        std::fprintf(stderr, "linjo: %s: %s\n", PathBytes(failure.path()).constData(),
-                     failure.reason().toLocal8Bit().constData());
+        std::fputs(failure.line("linjo").constData(), stderr);
         return 1;
     }
     return 0;

@@ -26,6 +26,12 @@ public:
     // The path as shown, when there is one, then the reason.
     QString message() const { return QString::fromUtf8(Utf8); }
     const char* what() const noexcept override { return Utf8.constData(); }
+    // The line a program without a window prints for it: "program: path: reason", the path
+    // in the bytes that name the file.
+    QByteArray line(const char* program) const {
+        return program + QByteArrayLiteral(": ") + PathBytes(Path) + QByteArrayLiteral(": ") +
+               Reason.toLocal8Bit() + '\n';
+    }
 
 private:
     QString Reason;

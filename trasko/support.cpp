@@ -33,8 +33,7 @@ int Support::Main(const QString& argument, const QString& programFolder, InfoWin
     } catch (const Failure& failure) {
         info.Close();
         ShowFileError(toolkit, failure.path(), failure.reason());
-        errors.write("trasko: " + PathBytes(failure.path()) + ": " +
-                     failure.reason().toLocal8Bit() + "\n");
+        errors.write(failure.line("trasko"));
         return 1;
     }
     info.Close();
