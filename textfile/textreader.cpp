@@ -47,7 +47,7 @@ bool TextReader::AtEnd() {
 
 QByteArrayView TextReader::ReadRawLine() {
     Fill();
-    ++Read;
+    ++LineCount;
     QByteArrayView line;
     if (Lf < 0) {
         line = QByteArrayView(Held).sliced(Pos);

@@ -23,7 +23,7 @@ public:
     // The same in the file's bytes, valid until the next read.
     QByteArrayView ReadRawLine();
     // Number of lines read so far, the first counted as 1.
-    qsizetype LinesRead() const { return Read; }
+    qsizetype LinesRead() const { return LineCount; }
 
 private:
     // Reads on until a whole line is held or the file has ended.
@@ -38,5 +38,5 @@ private:
     // -1 when Held holds none.
     qsizetype Lf = -2;
     bool Ended = false;
-    qsizetype Read = 0;
+    qsizetype LineCount = 0;
 };
