@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite headless: once in the normal build and
-# once under AddressSanitizer and UndefinedBehaviorSanitizer; between them, the Debian
-# package is built and checked and each fuzzer runs for a short while.
+# Builds everything and runs the whole test suite headless: once in the normal build, once
+# in a build without Qt Widgets (which proves that the core and the programs' logic need
+# Qt Core alone), and once under AddressSanitizer and UndefinedBehaviorSanitizer; between
+# them, the Debian package is built and checked and each fuzzer runs for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
@@ -14,6 +15,7 @@ run() {
     ctest --preset "$1" -j "$jobs"
 }
 run default
+run core
 echo "== package"
 scripts/check-package.sh
 echo "== fuzzers"

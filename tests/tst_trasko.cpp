@@ -170,6 +170,7 @@ private slots:
         QCOMPARE(f.Run(QString()), 0);
         QVERIFY(f.Info.Log.isEmpty());
 
+#ifdef TRASKO_PATH // the program itself is built only with its window
         QProcess process;
         process.setWorkingDirectory(f.Dir.path());
         process.start(QStringLiteral(TRASKO_PATH), {});
@@ -177,6 +178,7 @@ private slots:
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(process.readAll(), QByteArray());
         QCOMPARE(FolderEntries(f.Dir.path()), QStringList{"program"});
+#endif
     }
 };
 
