@@ -93,41 +93,12 @@ char* WithoutDropped(__m128i bytes, unsigned drop, char* w) {
     return w;
 }
 
-} // namespace
-#endif
-
-// Each line preceded by a space is the same as one space, then the input with every LF
-// turned into a space and the CR of each CR LF dropped, less the space of a line end that
-// closes the input. So every byte but a CR goes through one rule without a branch; only a
-// CR is looked at on its own, and the state between blocks is a CR or a space held back.
-qsizetype LineJoiner::Feed(QByteArrayView block, char* out) {
-    const char* p = block.data();
-    const char* const end = p + block.size();
-    char* w = out;
-    if (p == end)
-        return 0;
-    if (!Started) {
-        *w++ = ' ';
-        Started = true;
-    }
-    if (PendingSpace) {
-        *w++ = ' ';
-        PendingSpace = false;
-    }
-    if (PendingCr) {
-        PendingCr = false;
-        if (*p != '\n')
-            *w++ = '\r';
-    }
-#ifdef __SSE2__
+// Any text, sixteen bytes at a time, with the byte after them at hand to tell a CR LF.
+// Leaves `p` where fewer than seventeen bytes are left.
+char* JoinedWide(const char*& p, const char* end, char* w) {
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i space = _mm_set1_epi8(' ');
-    // A text whose start holds a CR has CR LFs all through, as a rule: it takes the path that
-    // is the same for every block. Either path gives the same bytes for any input.
-    if (HasShuffles() && std::memchr(p, '\r', size_t(std::min<qsizetype>(end - p, 4096))))
-        w = JoinedWithCrLf(p, end, w);
-    // Sixteen bytes at a time, with the byte after them at hand to tell a CR LF.
     while (end - p > 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i isLf = _mm_cmpeq_epi8(v, lf);
@@ -165,6 +136,42 @@ qsizetype LineJoiner::Feed(QByteArrayView block, char* out) {
         w = WithoutDropped(joined, drop, w);
         p += 16;
     }
+    return w;
+}
+
+} // namespace
+#endif
+
+// Each line preceded by a space is the same as one space, then the input with every LF
+// turned into a space and the CR of each CR LF dropped, less the space of a line end that
+// closes the input. So every byte but a CR goes through one rule without a branch; only a
+// CR is looked at on its own, and the state between blocks is a CR or a space held back.
+qsizetype LineJoiner::Feed(QByteArrayView block, char* out) {
+    const char* p = block.data();
+    const char* const end = p + block.size();
+    char* w = out;
+    if (p == end)
+        return 0;
+    if (!Started) {
+        *w++ = ' ';
+        Started = true;
+    }
+    if (PendingSpace) {
+        *w++ = ' ';
+        PendingSpace = false;
+    }
+    if (PendingCr) {
+        PendingCr = false;
+        if (*p != '\n')
+            *w++ = '\r';
+    }
+#ifdef __SSE2__
+    // The wide scans, same rule as the loop below; most of a block goes through one of them.
+    // A text whose start holds a CR has CR LFs all through, as a rule: it takes the path that
+    // is the same for every block. Either path gives the same bytes for any input.
+    if (HasShuffles() && std::memchr(p, '\r', size_t(std::min<qsizetype>(end - p, 4096))))
+        w = JoinedWithCrLf(p, end, w);
+    w = JoinedWide(p, end, w);
 #endif
     while (p < end) {
         const char c = *p++;
