@@ -24,16 +24,20 @@ int main(int argc, char** argv) {
     if (browse.Load(project) == BrowseState::Ended)
         return 1;
     browse.show();
+    // The list shows its lines once the events after the load are done.
+    QApplication::processEvents();
     browse.TopList->setCurrentIndex(browse.TopList->model()->index(1, 0));
     bool saved = browse.grab().save(folder + QStringLiteral("/browse.png"));
 
     // The editor is modal: take its picture once it is up, then close it.
+    bool edited = false;
     QTimer::singleShot(0, [&] {
         if (FrmEdit* editor = browse.Editor()) {
-            saved = editor->grab().save(folder + QStringLiteral("/editor.png")) && saved;
+            edited = editor->grab().save(folder + QStringLiteral("/editor.png"));
             editor->close();
         }
     });
-    browse.OpenEditor(1);
-    return saved ? 0 : 1;
+    // Opened as a double-click opens it; the project is a copy of the example.
+    browse.Handlers().TopListDblClick();
+    return saved && edited ? 0 : 1;
 }

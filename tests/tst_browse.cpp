@@ -15,16 +15,18 @@ namespace {
 const QByteArray ThreeSections =
     "2\r\n00000Hello\r\nIntro\r\n00005World\r\nPart\r\n00010\r\nEnd\r\n";
 
-// An editor driven by the real editor logic over scripted boxes; `Typing` stands for
-// what the user does while it is open.
-class ScriptedEditor : public EditorOpener {
+// An editor driven by the real editor logic over scripted boxes, opened modally for the
+// section at TopNum; `Typing` stands for what the user does while it is open.
+class ScriptedEditor : public ModalWindow {
 public:
     explicit ScriptedEditor(Sections& sections) : Table(sections) {}
 
+    int TopNum = 0;
     std::function<void(ScriptedTextBox& text, ScriptedTextBox& name)> Typing;
     QList<int> Opened;
 
-    void OpenEditor(int topNum) override {
+    void ShowModal() override {
+        const int topNum = TopNum;
         Opened.append(topNum);
         ScriptedWindow self, browse;
         ScriptedTextBox text(0, 24, 289, 177), name(24, 0, 273, 19);
@@ -48,7 +50,7 @@ struct BrowseFixture {
     ScriptedListBox List;
     ScriptedButton Command2;
     ScriptedEditor Editor{Data.Table};
-    BrowseHandlers Browse{Data, Ui, List, Command2, Editor};
+    BrowseHandlers Browse{Data, Ui, List, Command2, Editor, Editor.TopNum};
 
     BrowseFixture() {
         Data.ProgramFolder = Dir.filePath("program");

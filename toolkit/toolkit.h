@@ -77,6 +77,14 @@ public:
     virtual void SetText(const QString& text) = 0;
 };
 
+// A window that can be shown modally, as the section editor is opened.
+class ModalWindow {
+public:
+    virtual ~ModalWindow() = default;
+    // Shows the window modally; returns once it has closed.
+    virtual void ShowModal() = 0;
+};
+
 // A top-level window, in device-independent pixels.
 class Window {
 public:

@@ -7,8 +7,9 @@
 #include "toolkit.h"
 
 BrowseHandlers::BrowseHandlers(Support& support, Toolkit& toolkit, ListBox& topList,
-                               PushButton& command2, EditorOpener& editor)
-    : Data(support), Ui(toolkit), TopList(topList), Command2(command2), Editor(editor) {}
+                               PushButton& command2, ModalWindow& editor, int& editorTopNum)
+    : Data(support), Ui(toolkit), TopList(topList), Command2(command2), Editor(editor),
+      EditorTopNum(editorTopNum) {}
 
 BrowseState BrowseHandlers::Load(const QString& argument) {
     TopList.Clear();
@@ -87,7 +88,8 @@ void BrowseHandlers::TopListDblClick() {
     const int selected = TopList.ListIndex();
     if (selected < 0)
         return;
-    Editor.OpenEditor(selected);
+    EditorTopNum = selected;
+    Editor.ShowModal();
     RecalcOffsets(Data.Table, Ui);
     Reload();
     if (!Data.ProjectPath.isEmpty())

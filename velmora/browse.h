@@ -5,14 +5,8 @@
 struct Support;
 class Toolkit;
 class ListBox;
+class ModalWindow;
 class PushButton;
-
-// Opens the section editor for one section and returns once it has closed and stored it.
-class EditorOpener {
-public:
-    virtual ~EditorOpener() = default;
-    virtual void OpenEditor(int topNum) = 0;
-};
 
 // What the load step led to.
 enum class BrowseState { Ready, ReadyWithoutProject, Ended };
@@ -20,8 +14,10 @@ enum class BrowseState { Ready, ReadyWithoutProject, Ended };
 // The browse window's handlers: plain logic over the program's data and the toolkit.
 class BrowseHandlers {
 public:
+    // `editor` is the section editor, opened for the section that `editorTopNum` names; it
+    // stores that section when it closes.
     BrowseHandlers(Support& support, Toolkit& toolkit, ListBox& topList, PushButton& command2,
-                   EditorOpener& editor);
+                   ModalWindow& editor, int& editorTopNum);
 
     // The load step, before the window is first shown. `argument` is the command line's.
     BrowseState Load(const QString& argument);
@@ -46,5 +42,6 @@ private:
     Toolkit& Ui;
     ListBox& TopList;
     PushButton& Command2;
-    EditorOpener& Editor;
+    ModalWindow& Editor;
+    int& EditorTopNum;
 };

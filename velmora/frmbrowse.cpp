@@ -43,8 +43,9 @@ FrmBrowse::FrmBrowse(Support& support)
                              QStringLiteral("Сохранить"), 0)),
       Command5(PictureButton(this, "Command5", QStringLiteral(":/icons/compile.svg"),
                              QStringLiteral("Компилировать"), 32)),
-      TopList(new QListView(this)), Data(support), Dialogs(this), List(TopList),
-      DeleteButton(Command2), Self(this), Logic(support, Dialogs, List, DeleteButton, *this) {
+      TopList(new QListView(this)), Dialogs(this), List(TopList), DeleteButton(Command2),
+      Self(this), EditorSeam(support.Table, Self, this),
+      Logic(support, Dialogs, List, DeleteButton, EditorSeam, EditorSeam.TopNum) {
     setObjectName(QStringLiteral("FrmBrowse"));
     setWindowTitle(QStringLiteral("Browse"));
     setWindowIcon(SvgIcon(QStringLiteral(":/icons/velmora.svg")));
@@ -112,17 +113,11 @@ BrowseState FrmBrowse::Load(const QString& argument) {
     return Logic.Load(argument);
 }
 
-void FrmBrowse::OpenEditor(int topNum) {
-    FrmEdit editor(Data.Table, Self, this);
-    OpenEditorWindow = &editor;
-    editor.OpenModal(topNum);
-}
-
 void FrmBrowse::closeEvent(QCloseEvent* event) {
     // Closing the main window closes the editor too, which stores its section; nothing
     // is saved and nothing is asked.
-    if (OpenEditorWindow)
-        OpenEditorWindow->close();
+    if (FrmEdit* editor = EditorSeam.Open())
+        editor->close();
     QWidget::closeEvent(event);
 }
 

@@ -4,7 +4,6 @@
 #include "frmedit.h"
 #include "qttoolkit.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QKeyEvent;
@@ -14,7 +13,7 @@ struct Support;
 
 // The main window: the list of sections and five buttons. The widgets only forward their
 // events to the handlers.
-class FrmBrowse : public QWidget, public EditorOpener {
+class FrmBrowse : public QWidget {
     Q_OBJECT
 
 public:
@@ -25,9 +24,7 @@ public:
     BrowseState Load(const QString& argument);
     BrowseHandlers& Handlers() { return Logic; }
     // The editor while it is open, else null.
-    FrmEdit* Editor() const { return OpenEditorWindow; }
-
-    void OpenEditor(int topNum) override;
+    FrmEdit* Editor() const { return EditorSeam.Open(); }
 
     QPushButton* Command1;
     QPushButton* Command2;
@@ -49,12 +46,11 @@ private:
     bool ListMouseEvent(QEvent* event);
     bool ListKeyEvent(QKeyEvent* key);
 
-    Support& Data;
     QtToolkit Dialogs;
     QtListBox List;
     QtPushButton DeleteButton;
     QtWindow Self;
+    EditorWindow EditorSeam;
     BrowseHandlers Logic;
-    QPointer<FrmEdit> OpenEditorWindow;
     bool AwaitingFrame = true;
 };

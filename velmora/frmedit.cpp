@@ -73,6 +73,12 @@ bool FrmEdit::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+void EditorWindow::ShowModal() {
+    FrmEdit editor(Table, Browse, Parent);
+    Current = &editor;
+    editor.OpenModal(TopNum);
+}
+
 void FrmEdit::done(int result) {
     // Every way of closing the window ends here; the section is stored once.
     if (!Closed) {

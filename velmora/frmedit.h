@@ -4,6 +4,7 @@
 #include "qttoolkit.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -39,4 +40,25 @@ private:
     QtLineBox DescBox;
     EditHandlers Handlers;
     bool Closed = false;
+};
+
+// The section editor as the browse window's logic opens it: shown modally for the section
+// at TopNum, made anew at each opening at its designed size, and gone once it has closed.
+class EditorWindow : public ModalWindow {
+public:
+    EditorWindow(Sections& sections, const Window& browse, QWidget* parent)
+        : Table(sections), Browse(browse), Parent(parent) {}
+
+    // The section the next opening edits.
+    int TopNum = 0;
+
+    void ShowModal() override;
+    // The editor while it is open, else null.
+    FrmEdit* Open() const { return Current; }
+
+private:
+    Sections& Table;
+    const Window& Browse;
+    QWidget* Parent;
+    QPointer<FrmEdit> Current;
 };
