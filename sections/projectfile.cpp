@@ -1,10 +1,10 @@
 #include "projectfile.h"
 
+#include "codepage.h"
 #include "failure.h"
 #include "sections.h"
 #include "textfile.h"
 #include "textreader.h"
-#include "codepage.h"
 
 #include <limits>
 #include <optional>

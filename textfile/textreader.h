@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
-#include <QByteArray>
 
 // Reads a Windows-1251 text file line by line, holding only a block of it at a time.
 // CR LF and a lone LF each end a line; a lone CR is an ordinary character. A line end
