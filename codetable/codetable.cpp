@@ -50,17 +50,10 @@ QByteArray RecodeBytes(const CodeTable& table, QByteArrayView bytes) {
 }
 
 void AppendRecoded(QByteArray& bytes, const CodeTable& table, QStringView text) {
-    // Through the code page's table and the notebook's in one step.
-    const short* codes = CodePageCodes();
     const qsizetype start = bytes.size();
-    bytes.resize(start + text.size());
-    char* out = bytes.data() + start;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const short code = codes[text[i].unicode()];
-        if (code < 0)
-            CharacterWithoutCode(text, i);
-        out[i] = static_cast<char>(table.Entries[static_cast<unsigned char>(code)]);
-    }
+    AppendCodePage(bytes, text);
+    for (qsizetype i = start; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(table.Entries[static_cast<unsigned char>(bytes[i])]);
 }
 
 QByteArray RecodeText(const CodeTable& table, QStringView text) {

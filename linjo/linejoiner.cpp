@@ -17,6 +17,12 @@
 #ifdef __SSE2__
 namespace {
 
+// Sixteen bytes with each LF turned into a space.
+inline __m128i LfAsSpace(__m128i bytes) {
+    const __m128i isLf = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'));
+    return _mm_or_si128(_mm_andnot_si128(isLf, bytes), _mm_and_si128(isLf, _mm_set1_epi8(' ')));
+}
+
 // For each set of bytes to drop from eight, the byte shuffle that keeps the others in order.
 struct KeepShuffles {
     alignas(16) unsigned char Order[256][8];
@@ -54,12 +60,10 @@ __attribute__((target("ssse3"))) char* ShuffledWithout(__m128i bytes, unsigned d
 __attribute__((target("ssse3"))) char* JoinedWithCrLf(const char*& p, const char* end, char* w) {
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i space = _mm_set1_epi8(' ');
     while (end - p > 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-        const __m128i isLf = _mm_cmpeq_epi8(v, lf);
-        __m128i joined = _mm_or_si128(_mm_andnot_si128(isLf, v), _mm_and_si128(isLf, space));
+        __m128i joined = LfAsSpace(v);
         const unsigned drop = unsigned(
             _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(next, lf))));
         for (int half = 0; half < 2; ++half) {
@@ -98,11 +102,9 @@ char* WithoutDropped(__m128i bytes, unsigned drop, char* w) {
 char* JoinedWide(const char*& p, const char* end, char* w) {
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i space = _mm_set1_epi8(' ');
     while (end - p > 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i isLf = _mm_cmpeq_epi8(v, lf);
-        const __m128i joined = _mm_or_si128(_mm_andnot_si128(isLf, v), _mm_and_si128(isLf, space));
+        const __m128i joined = LfAsSpace(v);
         const __m128i isCr = _mm_cmpeq_epi8(v, cr);
         // Writing no further than the input read so far plus the two bytes of Growth.
         _mm_storeu_si128(reinterpret_cast<__m128i*>(w), joined);
@@ -124,10 +126,7 @@ char* JoinedWide(const char*& p, const char* end, char* w) {
             // again one place earlier, straight from the input.
             const int k = __builtin_ctz(drop);
             const __m128i rest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 1));
-            const __m128i restLf = _mm_cmpeq_epi8(rest, lf);
-            _mm_storeu_si128(
-                reinterpret_cast<__m128i*>(w + k),
-                _mm_or_si128(_mm_andnot_si128(restLf, rest), _mm_and_si128(restLf, space)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(w + k), LfAsSpace(rest));
             p += 16;
             w += 15;
             continue;

@@ -56,19 +56,8 @@ QString DescribeChar(char32_t codePoint) {
     return QStringLiteral("\u00AB%1\u00BB (U+%2)").arg(QString::fromUcs4(&codePoint, 1), number);
 }
 
-} // namespace
-
-QStringDecoder CodePageDecoder() {
-    QStringDecoder decoder(CodePageName);
-    RequireConverter(decoder);
-    return decoder;
-}
-
-const short* CodePageCodes() {
-    return CodePage().Codes.data();
-}
-
-void CharacterWithoutCode(QStringView text, qsizetype i) {
+// Fails, naming the character at `text[i]`, which has no code.
+[[noreturn]] void CharacterWithoutCode(QStringView text, qsizetype i) {
     // Every character of the code page is a single 16-bit one: a pair names a character
     // without a code, and a lone half is named as it is.
     const char16_t c = text[i].unicode();
@@ -80,8 +69,16 @@ void CharacterWithoutCode(QStringView text, qsizetype i) {
             .arg(DescribeChar(codePoint)));
 }
 
+} // namespace
+
+QStringDecoder CodePageDecoder() {
+    QStringDecoder decoder(CodePageName);
+    RequireConverter(decoder);
+    return decoder;
+}
+
 void AppendCodePage(QByteArray& bytes, QStringView text) {
-    const short* codes = CodePageCodes();
+    const short* codes = CodePage().Codes.data();
     const qsizetype start = bytes.size();
     bytes.resize(start + text.size());
     char* out = bytes.data() + start;

@@ -22,11 +22,3 @@ void AppendCodePage(QByteArray& bytes, QStringView text);
 
 // Bytes to characters: every one of the 256 bytes has its character.
 QString FromCodePage(QByteArrayView bytes);
-
-// The code of each 16-bit character, or -1 where it has none; both tables are made once,
-// at first use, from Qt's own converter, so that every byte reads and writes back the same.
-const short* CodePageCodes();
-
-// Fails, naming the character at `text[i]` (with its partner when it is half of a pair),
-// which has no code.
-[[noreturn]] void CharacterWithoutCode(QStringView text, qsizetype i);

@@ -99,10 +99,6 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-} // namespace
-
-namespace {
-
 thread_local const ReplacingFile::Faults* ActiveFaults = nullptr;
 
 // What one write may take of `size` bytes when `written` are already out, as the faults
@@ -154,16 +150,11 @@ ReplacingFile::ReplacingFile(const QString& path)
 }
 
 ReplacingFile::~ReplacingFile() {
-    Drop();
-}
-
-void ReplacingFile::Drop() {
+    // Dropped without a commit: the temporary file goes, and the target stays as it was.
     if (Fd >= 0)
         ::close(Fd);
-    Fd = -1;
     if (!Temporary.isEmpty())
         ::unlink(Temporary.constData());
-    Temporary.clear();
 }
 
 void ReplacingFile::Fail(const char* reason, int error) const {

@@ -60,7 +60,6 @@ public:
 private:
     // Fails with `reason`, marked for translation, and the system's reason for `error`.
     [[noreturn]] void Fail(const char* reason, int error) const;
-    void Drop();
 
     QString Path;
     QByteArray Target;

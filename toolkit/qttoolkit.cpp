@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -281,6 +282,33 @@ int QtWindow::ClientHeight() const {
 
 void QtWindow::Repaint() {
     Widget->repaint();
+}
+
+namespace {
+
+// Presses the button it watches when Enter comes to it.
+class EnterPresses : public QObject {
+public:
+    explicit EnterPresses(QAbstractButton* button) : QObject(button), Button(button) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                Button->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAbstractButton* Button;
+};
+
+} // namespace
+
+void PressOnEnter(QAbstractButton* button) {
+    button->installEventFilter(new EnterPresses(button));
 }
 
 QIcon NoIcon() {

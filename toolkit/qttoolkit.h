@@ -120,6 +120,9 @@ private:
     QWidget* Widget;
 };
 
+// Makes Enter press `button` when it has the focus, as Space does.
+void PressOnEnter(QAbstractButton* button);
+
 // An icon that shows nothing, for a window that has no icon of its own: without one the
 // window system shows a generic one.
 QIcon NoIcon();

@@ -61,7 +61,7 @@ FrmBrowse::FrmBrowse(Support& support)
     TopList->installEventFilter(this);
     TopList->viewport()->installEventFilter(this);
     for (QPushButton* button : {Command1, Command2, Command3, Command4, Command5})
-        button->installEventFilter(this);
+        PressOnEnter(button);
 
     setTabOrder(TopList, Command1);
     setTabOrder(Command1, Command2);
@@ -122,24 +122,11 @@ void FrmBrowse::closeEvent(QCloseEvent* event) {
 }
 
 bool FrmBrowse::eventFilter(QObject* watched, QEvent* event) {
-    if (auto* button = qobject_cast<QPushButton*>(watched))
-        return ButtonEvent(button, event) || QWidget::eventFilter(watched, event);
     if (watched == TopList->viewport())
         return ListMouseEvent(event) || QWidget::eventFilter(watched, event);
     if (watched == TopList && event->type() == QEvent::KeyPress)
         return ListKeyEvent(static_cast<QKeyEvent*>(event)) || QWidget::eventFilter(watched, event);
     return QWidget::eventFilter(watched, event);
-}
-
-bool FrmBrowse::ButtonEvent(QPushButton* button, QEvent* event) {
-    // Enter presses a focused button, as Space does.
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return false;
-    button->click();
-    return true;
 }
 
 bool FrmBrowse::ListMouseEvent(QEvent* event) {

@@ -42,7 +42,6 @@ private:
     // Puts the whole window, as far as its frame is known, in the middle of the screen.
     void Centre();
     // Each true when it has dealt with the event.
-    bool ButtonEvent(QPushButton* button, QEvent* event);
     bool ListMouseEvent(QEvent* event);
     bool ListKeyEvent(QKeyEvent* key);
 

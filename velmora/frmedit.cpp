@@ -21,7 +21,8 @@ FrmEdit::FrmEdit(Sections& sections, const Window& browse, QWidget* parent)
     CmdDelCar->setToolTip(QStringLiteral("Удалить все переносы строк"));
     // Enter in the name box must not press the button.
     CmdDelCar->setAutoDefault(false);
-    CmdDelCar->installEventFilter(this);
+    // Enter on the button itself presses it, as Space does.
+    PressOnEnter(CmdDelCar);
     TxtDesc->setObjectName(QStringLiteral("TxtDesc"));
     TxtDesc->setAccessibleName(QStringLiteral("Название раздела"));
     TxtDesc->setGeometry(24, 0, 273, 19);
@@ -58,19 +59,6 @@ void FrmEdit::keyPressEvent(QKeyEvent* event) {
     }
 
     QDialog::keyPressEvent(event);
-}
-
-bool FrmEdit::eventFilter(QObject* watched, QEvent* event) {
-    // Enter presses the button when it has the focus, as Space does; in the name box it
-    // presses nothing.
-    if (watched == CmdDelCar && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            CmdDelCar->click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void EditorWindow::ShowModal() {
