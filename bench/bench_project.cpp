@@ -1,5 +1,6 @@
 // Times LoadProject and SaveProject of a project of 1,000,000 sections beside cp of the
-// same file, and CompileImage of a project at the image's limit.
+// same file and a plain C++ read of it split into lines, and CompileImage of a project at
+// the image's limit.
 
 #include "image.h"
 #include "projectfile.h"
@@ -13,7 +14,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <spawn.h>
@@ -32,15 +35,25 @@ public:
     QString SaveFileDialog(const QString&, const QString&, const QString&) override { return {}; }
 };
 
-// cp as a process of its own, started and waited for directly.
-void Copy(const QString& from, const QString& to) {
-    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
-    char* const arguments[] = {const_cast<char*>("cp"), const_cast<char*>(source.constData()),
-                               const_cast<char*>(target.constData()), nullptr};
+// A program as a process of its own, started and waited for directly.
+void Run(std::vector<QByteArray> words) {
+    std::vector<char*> arguments;
+    for (QByteArray& word : words)
+        arguments.push_back(word.data());
+    arguments.push_back(nullptr);
     pid_t child = 0;
     int status = 0;
-    if (posix_spawnp(&child, "cp", nullptr, nullptr, arguments, environ) == 0)
+    if (posix_spawnp(&child, arguments[0], nullptr, nullptr, arguments.data(), environ) == 0)
         waitpid(child, &status, 0);
+}
+
+// The plain way to read a file of lines: each line a string of its own, CR and all.
+std::size_t ReadAndSplit(const QString& path) {
+    std::ifstream file(QFile::encodeName(path).toStdString(), std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(std::move(line));
+    return lines.size();
 }
 
 double MedianMs(int runs, const std::function<void()>& work) {
@@ -58,6 +71,12 @@ double MedianMs(int runs, const std::function<void()>& work) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // One load in a process of its own, on a heap as fresh as at Velmora's start.
+    if (argc == 3 && QByteArrayView(argv[1]) == "load") {
+        Sections loaded;
+        LoadProject(loaded, QString::fromLocal8Bit(argv[2]));
+        return 0;
+    }
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/dev/shm");
     const QString path = folder + QStringLiteral("/bench-project.vlp");
     const QString copy = folder + QStringLiteral("/bench-copy.vlp");
@@ -74,15 +93,20 @@ int main(int argc, char** argv) {
     const qint64 size = QFileInfo(path).size();
 
     const int runs = 7;
-    double load = 0, save = 0, cp = 0;
-    // Alternate the three so that none gains from the state the others leave.
-    std::vector<double> loads, saves, cps;
+    const QByteArray self = "/proc/self/exe";
+    const QByteArray source = QFile::encodeName(path), target = QFile::encodeName(copy);
+    double load = 0, save = 0, cp = 0, split = 0, fresh = 0;
+    // Alternate them all so that none gains from the state the others leave.
+    std::vector<double> loads, saves, cps, splits, freshes;
+    std::size_t lines = 0;
     for (int r = 0; r < runs; ++r) {
         // Loaded into a new table, as at Velmora's start; the table goes after the timing.
         Sections loaded;
         loads.push_back(MedianMs(1, [&] { LoadProject(loaded, path); }));
         saves.push_back(MedianMs(1, [&] { SaveProject(sections, copy); }));
-        cps.push_back(MedianMs(1, [&] { Copy(path, copy); }));
+        cps.push_back(MedianMs(1, [&] { Run({"cp", source, target}); }));
+        freshes.push_back(MedianMs(1, [&] { Run({self, "load", source}); }));
+        splits.push_back(MedianMs(1, [&] { lines = ReadAndSplit(path); }));
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -91,10 +115,16 @@ int main(int argc, char** argv) {
     load = median(loads);
     save = median(saves);
     cp = median(cps);
+    split = median(splits);
+    fresh = median(freshes);
     std::printf("project of %d sections, %lld bytes, in %s\n", Count, size, qPrintable(folder));
-    std::printf("  LoadProject %8.1f ms   ratio to cp %.2f\n", load, load / cp);
+    std::printf("  LoadProject %8.1f ms   ratio to cp %.2f, to a plain read and split %.2f\n", load,
+                load / cp, load / split);
+    std::printf("  LoadProject %8.1f ms   ratio to cp %.2f, alone in a new process, whole run\n",
+                fresh, fresh / cp);
     std::printf("  SaveProject %8.1f ms   ratio to cp %.2f\n", save, save / cp);
     std::printf("  cp          %8.1f ms\n", cp);
+    std::printf("  read and split into %zu strings %8.1f ms\n", lines, split);
 
     // A project at the image's limit: names and texts filling 32767 bytes.
     Sections limit;

@@ -12,6 +12,14 @@ public:
     // Room beyond the block's size that Feed needs in its output.
     static constexpr qsizetype Growth = 2;
 
+    // The widest of the vector scans that Feed may use, each a step further; every one gives
+    // the same bytes. Tests try each that the processor runs.
+    enum class Scan { Plain, Sse2, Ssse3, Avx2 };
+    // The widest this processor runs.
+    static Scan Widest();
+
+    explicit LineJoiner(Scan widest = Widest()) : WidestScan(widest) {}
+
     // Writes the joined form of the next block of input to `out`, which has room for the
     // block's size plus Growth bytes; returns the number of bytes written.
     qsizetype Feed(QByteArrayView block, char* out);
@@ -19,9 +27,10 @@ public:
     qsizetype Finish(char* out);
 
     // Convenience for whole inputs held in memory.
-    static QByteArray Join(QByteArrayView input);
+    static QByteArray Join(QByteArrayView input, Scan widest = Widest());
 
 private:
+    Scan WidestScan;
     // Some input has come, so the first line's leading space is written.
     bool Started = false;
     // A line end was read; its space is written only once more input follows, since the

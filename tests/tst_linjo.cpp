@@ -6,6 +6,7 @@
 
 #include <QTest>
 #include <cstdio>
+#include <random>
 
 namespace {
 
@@ -68,6 +69,33 @@ private slots:
             size += joiner.Feed(QByteArrayView(input).sliced(cut), split.data() + size);
             size += joiner.Finish(split.data() + size);
             QCOMPARE(split.first(size), whole);
+        }
+    }
+
+    // Each vector scan the processor runs gives the plain loop's bytes, with line ends at
+    // every place of a block and in runs of every length.
+    void everyScanJoinsAlike_data() {
+        QTest::addColumn<LineJoiner::Scan>("scan");
+        const char* const names[] = {"plain", "sse2", "ssse3", "avx2"};
+        for (int scan = 1; scan <= int(LineJoiner::Widest()); ++scan)
+            QTest::newRow(names[scan]) << LineJoiner::Scan(scan);
+    }
+    void everyScanJoinsAlike() {
+        QFETCH(LineJoiner::Scan, scan);
+        std::mt19937 random(11);
+        // CR LF, LF, or any mix of ends, the mix at once or only after 5,000 bytes of LF.
+        const char* const ends[] = {"\r\n", "\n", "\r", "\r\r\n", "\n\r"};
+        for (int longest = 0; longest < 80; ++longest) {
+            const int kind = longest % 4;
+            QByteArray input;
+            while (input.size() < 8000) {
+                input +=
+                    QByteArray(int(random() % unsigned(longest + 1)), char('a' + longest % 26));
+                const bool mixed = kind == 2 || (kind == 3 && input.size() > 5000);
+                input += ends[mixed ? random() % 5 : kind == 0 ? 0 : 1];
+            }
+            QCOMPARE(LineJoiner::Join(input, scan),
+                     LineJoiner::Join(input, LineJoiner::Scan::Plain));
         }
     }
 
