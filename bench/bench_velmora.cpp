@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("  Reload of %d sections: %.1f ms (median of 5); peak memory %.0f MiB\n",
-                support.Table.HighestIndex() + 1, times[2], double(usage.ru_maxrss) / 1024);
+                support.ProjectSections.HighestIndex() + 1, times[2],
+                double(usage.ru_maxrss) / 1024);
     return 0;
 }

@@ -19,7 +19,7 @@ const QByteArray ThreeSections =
 // section at TopNum; `Typing` stands for what the user does while it is open.
 class ScriptedEditor : public ModalWindow {
 public:
-    explicit ScriptedEditor(Sections& sections) : Table(sections) {}
+    explicit ScriptedEditor(Sections& sections) : ProjectSections(sections) {}
 
     int TopNum = 0;
     std::function<void(ScriptedTextBox& text, ScriptedTextBox& name)> Typing;
@@ -30,7 +30,7 @@ public:
         Opened.append(topNum);
         ScriptedWindow self, browse;
         ScriptedTextBox text(0, 24, 289, 177), name(24, 0, 273, 19);
-        EditHandlers editor(Table, self, browse, text, name);
+        EditHandlers editor(ProjectSections, self, browse, text, name);
         editor.TopNum = topNum;
         editor.Load();
         if (Typing)
@@ -39,18 +39,18 @@ public:
     }
 
 private:
-    Sections& Table;
+    Sections& ProjectSections;
 };
 
 // A browse window's logic over scripted widgets, with a project folder and a program folder.
 struct BrowseFixture {
     QTemporaryDir Dir;
     Support Data;
-    ScriptedToolkit Ui;
+    ScriptedToolkit Dialogs;
     ScriptedListBox List;
     ScriptedButton Command2;
-    ScriptedEditor Editor{Data.Table};
-    BrowseHandlers Browse{Data, Ui, List, Command2, Editor, Editor.TopNum};
+    ScriptedEditor Editor{Data.ProjectSections};
+    BrowseHandlers Browse{Data, Dialogs, List, Command2, Editor, Editor.TopNum};
 
     BrowseFixture() {
         Data.ProgramFolder = Dir.filePath("program");
@@ -77,8 +77,8 @@ private slots:
         f.Start();
         QCOMPARE(f.List.Lines, QStringList({"Intro (0)", "Part (5)", "End (10)"}));
         QCOMPARE(f.Data.ProjectPath, f.Project());
-        QVERIFY(f.Ui.Messages.isEmpty());
-        QVERIFY(f.Ui.DialogFolders.isEmpty());
+        QVERIFY(f.Dialogs.Messages.isEmpty());
+        QVERIFY(f.Dialogs.DialogFolders.isEmpty());
     }
 
     void aProjectThatCannotBeReadEndsTheProgram_data() {
@@ -94,11 +94,12 @@ private slots:
         if (!content.isEmpty())
             WriteBytes(f.Project(), content);
         QCOMPARE(f.Browse.Load(f.Project()), BrowseState::Ended);
-        QCOMPARE(f.Ui.Messages.size(), 1);
-        QCOMPARE(f.Ui.Messages[0].Text, QStringLiteral("Ошибка в файле ") + f.Project());
-        QCOMPARE(f.Ui.Messages[0].Title, QStringLiteral("Ошибка..."));
-        QCOMPARE(f.Ui.Messages[0].Kind, Icon::Critical);
-        QVERIFY2(f.Ui.Messages[0].Detail.contains(detail), qPrintable(f.Ui.Messages[0].Detail));
+        QCOMPARE(f.Dialogs.Messages.size(), 1);
+        QCOMPARE(f.Dialogs.Messages[0].Text, QStringLiteral("Ошибка в файле ") + f.Project());
+        QCOMPARE(f.Dialogs.Messages[0].Title, QStringLiteral("Ошибка..."));
+        QCOMPARE(f.Dialogs.Messages[0].Kind, Icon::Critical);
+        QVERIFY2(f.Dialogs.Messages[0].Detail.contains(detail),
+                 qPrintable(f.Dialogs.Messages[0].Detail));
     }
 
     void withoutArgumentTheDialogIsAsked_data() {
@@ -120,18 +121,18 @@ private slots:
         QFETCH(QStringList, lines);
         BrowseFixture f;
         const QString path = answer.isEmpty() ? QString() : f.Dir.filePath(answer);
-        f.Ui.DialogAnswers = {path};
+        f.Dialogs.DialogAnswers = {path};
         QCOMPARE(int(f.Browse.Load(QString())), state);
-        QCOMPARE(f.Ui.DialogFolders, QStringList{f.Data.ProgramFolder + "|Проекты|*.vlp"});
+        QCOMPARE(f.Dialogs.DialogFolders, QStringList{f.Data.ProgramFolder + "|Проекты|*.vlp"});
         QCOMPARE(f.List.Lines, lines);
         QCOMPARE(f.Data.ProjectPath, path);
-        QCOMPARE(f.Data.Table.HighestIndex(), 0);
+        QCOMPARE(f.Data.ProjectSections.HighestIndex(), 0);
         if (state == int(BrowseState::Ready))
             QCOMPARE(ReadBytes(path), QByteArray("0\r\n00000\r\n\r\n"));
         if (state == int(BrowseState::Ended))
-            QCOMPARE(f.Ui.Messages[0].Text, QStringLiteral("Ошибка в файле ") + path);
+            QCOMPARE(f.Dialogs.Messages[0].Text, QStringLiteral("Ошибка в файле ") + path);
         else
-            QVERIFY(f.Ui.Messages.isEmpty());
+            QVERIFY(f.Dialogs.Messages.isEmpty());
     }
 
     // After each action: which line is selected and whether Command2 is enabled, starting
@@ -163,7 +164,7 @@ private slots:
             f.List.Selected = 2;
             f.Browse.TopListClick();
         } else if (action == "add") {
-            f.Ui.InputAnswers = {"New"};
+            f.Dialogs.InputAnswers = {"New"};
             f.Browse.Command1Click();
         } else if (action == "add cancelled") {
             f.Browse.Command1Click();
@@ -187,11 +188,11 @@ private slots:
         f.Start();
         f.Browse.Command1Click(); // cancelled
         QCOMPARE(f.List.Lines.size(), 3);
-        f.Ui.InputAnswers = {"Раздел1", "Раздел1", " padded "};
+        f.Dialogs.InputAnswers = {"Раздел1", "Раздел1", " padded "};
         f.Browse.Command1Click();
         f.Browse.Command1Click();
         f.Browse.Command1Click();
-        QCOMPARE(f.Ui.InputPrompts.last(),
+        QCOMPARE(f.Dialogs.InputPrompts.last(),
                  QStringLiteral("Новый раздел|Введите имя раздела|Раздел1"));
         QCOMPARE(f.List.Lines.mid(3), QStringList({"Раздел1 (0)", "Раздел1 (0)", " padded  (0)"}));
         QCOMPARE(ReadBytes(f.Project()), ThreeSections);
@@ -202,7 +203,7 @@ private slots:
         QCOMPARE(f.Browse.Load(QString()), BrowseState::ReadyWithoutProject);
         f.Browse.TopListDblClick();
         QVERIFY(f.Editor.Opened.isEmpty());
-        f.Ui.InputAnswers = {"Раздел1"};
+        f.Dialogs.InputAnswers = {"Раздел1"};
         f.Browse.Command1Click();
         QCOMPARE(f.List.Lines, QStringList({" (0)", "Раздел1 (0)"}));
     }
@@ -223,12 +224,12 @@ private slots:
     void saveWritesTheTableAsItStands() {
         BrowseFixture f;
         f.Start();
-        f.Data.Table[2].Text = "changed";
+        f.Data.ProjectSections[2].Text = "changed";
         f.Browse.Command4Click();
         QCOMPARE(ReadBytes(f.Project()),
                  QByteArray(
                      "2\r\n00000Hello\r\nIntro\r\n00005World\r\nPart\r\n00010changed\r\nEnd\r\n"));
-        QVERIFY(f.Ui.Messages.isEmpty());
+        QVERIFY(f.Dialogs.Messages.isEmpty());
     }
 
     void saveWithoutProjectAsksForOne() {
@@ -236,42 +237,42 @@ private slots:
         QCOMPARE(f.Browse.Load(QString()), BrowseState::ReadyWithoutProject);
         f.Browse.Command4Click(); // dialog cancelled again: nothing changes
         QCOMPARE(f.Data.ProjectPath, QString());
-        f.Ui.DialogAnswers = {f.Project()};
+        f.Dialogs.DialogAnswers = {f.Project()};
         f.Browse.Command4Click();
         QCOMPARE(f.Data.ProjectPath, f.Project());
         QCOMPARE(ReadBytes(f.Project()), QByteArray("0\r\n00000\r\n\r\n"));
-        QCOMPARE(f.Ui.DialogFolders.size(), 3);
+        QCOMPARE(f.Dialogs.DialogFolders.size(), 3);
     }
 
     void aFailedSaveIsReportedAndLosesNothing() {
         BrowseFixture f;
         f.Start();
-        f.Data.Table[1].Name = QStringLiteral("имя 中");
+        f.Data.ProjectSections[1].Name = QStringLiteral("имя 中");
         f.List.Selected = 1;
         f.Browse.Command4Click();
-        QCOMPARE(f.Ui.Messages.size(), 1);
-        QCOMPARE(f.Ui.Messages[0].Text, QStringLiteral("Ошибка в файле ") + f.Project());
-        QCOMPARE(f.Ui.Messages[0].Title, QStringLiteral("Ошибка..."));
-        QCOMPARE(f.Ui.Messages[0].Kind, Icon::Critical);
-        QVERIFY(f.Ui.Messages[0].Detail.contains("U+4E2D"));
+        QCOMPARE(f.Dialogs.Messages.size(), 1);
+        QCOMPARE(f.Dialogs.Messages[0].Text, QStringLiteral("Ошибка в файле ") + f.Project());
+        QCOMPARE(f.Dialogs.Messages[0].Title, QStringLiteral("Ошибка..."));
+        QCOMPARE(f.Dialogs.Messages[0].Kind, Icon::Critical);
+        QVERIFY(f.Dialogs.Messages[0].Detail.contains("U+4E2D"));
         QCOMPARE(ReadBytes(f.Project()), ThreeSections);
         QCOMPARE(f.List.Selected, 1);
-        QCOMPARE(f.Data.Table[1].Name, QStringLiteral("имя 中"));
+        QCOMPARE(f.Data.ProjectSections[1].Name, QStringLiteral("имя 中"));
 
         f.Browse.TopListDblClick(); // the save after an edit reports the same way
-        QCOMPARE(f.Ui.Messages.size(), 2);
+        QCOMPARE(f.Dialogs.Messages.size(), 2);
         QCOMPARE(ReadBytes(f.Project()), ThreeSections);
     }
 
     void compileShowsNothingAndKeepsTheLabels() {
         BrowseFixture f;
         f.Start();
-        f.Ui.InputAnswers = {"New"};
+        f.Dialogs.InputAnswers = {"New"};
         f.Browse.Command1Click();
         f.Browse.Command5Click();
-        QVERIFY(f.Ui.Messages.isEmpty());
+        QVERIFY(f.Dialogs.Messages.isEmpty());
         QCOMPARE(f.List.Lines.last(), QStringLiteral("New (0)"));
-        QCOMPARE(f.Data.Table[3].Offset, qint16(10));
+        QCOMPARE(f.Data.ProjectSections[3].Offset, qint16(10));
         QVERIFY(QFile::exists(f.Dir.filePath("book.bin")));
     }
 
@@ -289,7 +290,7 @@ private slots:
         f.List.Selected = 2;
         f.Browse.TopListDblClick();
         f.Browse.Command5Click();
-        QVERIFY(f.Ui.Messages.isEmpty());
+        QVERIFY(f.Dialogs.Messages.isEmpty());
         const QByteArray folder = PathBytes(f.Dir.path()) + '/';
         QCOMPARE(RawEntries(f.Dir.path()),
                  (QList<QByteArray>{"program", name.chopped(4) + ".bin", name}));
@@ -301,22 +302,22 @@ private slots:
         BrowseFixture f;
         QCOMPARE(f.Browse.Load(QString()), BrowseState::ReadyWithoutProject);
         f.Browse.Command5Click();
-        QCOMPARE(f.Ui.Messages.size(), 1);
-        QCOMPARE(f.Ui.Messages[0].Text,
+        QCOMPARE(f.Dialogs.Messages.size(), 1);
+        QCOMPARE(f.Dialogs.Messages[0].Text,
                  QStringLiteral("Ошибка переполнения, слишком много данных"));
-        QVERIFY2(f.Ui.Messages[0].Detail.contains("no file yet") &&
-                     f.Ui.Messages[0].Detail.contains("Save"),
-                 qPrintable(f.Ui.Messages[0].Detail));
+        QVERIFY2(f.Dialogs.Messages[0].Detail.contains("no file yet") &&
+                     f.Dialogs.Messages[0].Detail.contains("Save"),
+                 qPrintable(f.Dialogs.Messages[0].Detail));
     }
 
     void aboutShowsTheProgramsPurpose() {
         BrowseFixture f;
         f.Browse.Command3Click();
-        QCOMPARE(f.Ui.Messages.size(), 1);
-        QCOMPARE(f.Ui.Messages[0].Text,
+        QCOMPARE(f.Dialogs.Messages.size(), 1);
+        QCOMPARE(f.Dialogs.Messages[0].Text,
                  QStringLiteral("Програма подготовки текстов для записной книжки."));
-        QCOMPARE(f.Ui.Messages[0].Title, QStringLiteral("О программе..."));
-        QCOMPARE(f.Ui.Messages[0].Kind, Icon::Information);
+        QCOMPARE(f.Dialogs.Messages[0].Title, QStringLiteral("О программе..."));
+        QCOMPARE(f.Dialogs.Messages[0].Kind, Icon::Information);
     }
 
     void editingStoresRecomputesRefillsAndSaves() {
@@ -350,12 +351,12 @@ private slots:
     void editingWithoutProjectSavesNothing() {
         BrowseFixture f;
         QCOMPARE(f.Browse.Load(QString()), BrowseState::ReadyWithoutProject);
-        f.Ui.InputAnswers = {"A"};
+        f.Dialogs.InputAnswers = {"A"};
         f.Browse.Command1Click();
         f.List.Selected = 1;
         f.Browse.TopListDblClick();
         QCOMPARE(f.List.Lines, QStringList({" (0)", "A (0)"}));
-        QVERIFY(f.Ui.Messages.isEmpty());
+        QVERIFY(f.Dialogs.Messages.isEmpty());
         QVERIFY(!QFile::exists(f.Project()));
     }
 };

@@ -9,17 +9,17 @@ namespace {
 // The editor's logic over scripted boxes at their designed places, for section 1 of
 // a two-section table, with the browse window at (100, 50), 180 wide outside.
 struct EditFixture {
-    Sections Table;
+    Sections ProjectSections;
     ScriptedWindow Self, Browse;
     ScriptedTextBox Text{0, 24, 289, 177};
     ScriptedTextBox Name{24, 0, 273, 19};
-    EditHandlers Editor{Table, Self, Browse, Text, Name};
+    EditHandlers Editor{ProjectSections, Self, Browse, Text, Name};
 
     EditFixture() {
-        ResetSections(Table);
-        AppendSection(Table, QStringLiteral("Part"));
-        Table[1].Text = QStringLiteral("World");
-        Table[1].Offset = 5;
+        ResetSections(ProjectSections);
+        AppendSection(ProjectSections, QStringLiteral("Part"));
+        ProjectSections[1].Text = QStringLiteral("World");
+        ProjectSections[1].Offset = 5;
         Browse.X = 100;
         Browse.Y = 50;
         Browse.OuterW = 180;
@@ -98,11 +98,11 @@ private slots:
             if (pressFirst) {
                 f.Editor.CmdDelCarClick();
                 QCOMPARE(f.Text.Value, stored);
-                QCOMPARE(f.Table[1].Text, QStringLiteral("World"));
+                QCOMPARE(f.ProjectSections[1].Text, QStringLiteral("World"));
             }
             f.Editor.Unload();
-            QCOMPARE(f.Table[1].Text, stored);
-            QCOMPARE(f.Table[0], Section());
+            QCOMPARE(f.ProjectSections[1].Text, stored);
+            QCOMPARE(f.ProjectSections[0], Section());
         }
     }
 
@@ -118,14 +118,14 @@ private slots:
         f.Name.Value = name;
         QCOMPARE(f.Self.Caption, QStringLiteral("Part (5)"));
         f.Editor.Unload();
-        QCOMPARE(f.Table[1].Name, name);
+        QCOMPARE(f.ProjectSections[1].Name, name);
     }
 
     void eachOpeningShowsItsOwnSection() {
         EditFixture f;
         f.Editor.Load();
         f.Editor.Unload();
-        f.Table[0] = Section{QStringLiteral("Hello"), 0, QStringLiteral("Intro")};
+        f.ProjectSections[0] = Section{QStringLiteral("Hello"), 0, QStringLiteral("Intro")};
         f.Editor.TopNum = 0;
         f.Editor.Load();
         QCOMPARE(f.Text.Value, QStringLiteral("Hello"));

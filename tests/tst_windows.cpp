@@ -267,8 +267,8 @@ private slots:
             f.Browse.TopList->visualRect(f.Browse.TopList->model()->index(1, 0)).center());
         QVERIFY(checked);
         QVERIFY(!f.Browse.Editor());
-        QCOMPARE(f.Data.Table[1].Text, QStringLiteral("один  два"));
-        QCOMPARE(f.Data.Table[1].Name, QStringLiteral("Part!"));
+        QCOMPARE(f.Data.ProjectSections[1].Text, QStringLiteral("один  два"));
+        QCOMPARE(f.Data.ProjectSections[1].Name, QStringLiteral("Part!"));
         QCOMPARE(
             ReadBytes(f.Project()),
             QByteArray(
@@ -380,7 +380,7 @@ private slots:
             modal->close();
         });
         QTest::keyClick(f.Browse.TopList, Qt::Key_Return);
-        QCOMPARE(f.Data.Table[0].Text, QStringLiteral("a b  c"));
+        QCOMPARE(f.Data.ProjectSections[0].Text, QStringLiteral("a b  c"));
         QCOMPARE(ReadBytes(f.Project()), QByteArray("0\r\n00000a b  c\r\nName\r\n"));
     }
 

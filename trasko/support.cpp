@@ -16,7 +16,7 @@ void Support::RecodeSource(InfoWindow& info) {
         info.LblInfo().SetText(QStringLiteral("Processing ") + QString::number(i + 1) + total);
         info.Repaint();
         RecodedText.append(
-            static_cast<char>(Table.Entries[static_cast<unsigned char>(SourceText[i])]));
+            static_cast<char>(Codes.Entries[static_cast<unsigned char>(SourceText[i])]));
     }
 }
 
@@ -26,7 +26,7 @@ int Support::Main(const QString& argument, const QString& programFolder, InfoWin
         return 0;
     try {
         info.Show();
-        Table = LoadCodeTable(programFolder);
+        Codes = LoadCodeTable(programFolder);
         SourceText = ReadFirstLine(argument);
         RecodeSource(info);
         WriteFileAtomically(argument + QStringLiteral(".bin"), RecodedText + LineEnd.toByteArray());

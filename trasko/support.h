@@ -24,7 +24,7 @@ public:
 
 // Trasko's data for its one run, and the procedures that work on it.
 struct Support {
-    CodeTable Table;
+    CodeTable Codes;
     // The input's first line, without its line end.
     QByteArray SourceText;
     // The first line in the notebook's code.

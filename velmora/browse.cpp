@@ -8,27 +8,27 @@
 
 BrowseHandlers::BrowseHandlers(Support& support, Toolkit& toolkit, ListBox& topList,
                                PushButton& command2, ModalWindow& editor, int& editorTopNum)
-    : Data(support), Ui(toolkit), TopList(topList), Command2(command2), Editor(editor),
+    : Data(support), Dialogs(toolkit), TopList(topList), Command2(command2), Editor(editor),
       EditorTopNum(editorTopNum) {}
 
 BrowseState BrowseHandlers::Load(const QString& argument) {
     TopList.Clear();
-    ResetSections(Data.Table);
+    ResetSections(Data.ProjectSections);
     try {
         if (!argument.isEmpty()) {
             Data.ProjectPath = argument;
-            LoadProject(Data.Table, Data.ProjectPath);
+            LoadProject(Data.ProjectSections, Data.ProjectPath);
         } else {
             const QString chosen = AskProjectPath();
             if (chosen.isEmpty())
                 return BrowseState::ReadyWithoutProject;
             Data.ProjectPath = chosen;
-            SaveProject(Data.Table, Data.ProjectPath);
-            LoadProject(Data.Table, Data.ProjectPath);
+            SaveProject(Data.ProjectSections, Data.ProjectPath);
+            LoadProject(Data.ProjectSections, Data.ProjectPath);
         }
         Reload();
     } catch (const Failure& failure) {
-        ShowFileError(Ui, Data.ProjectPath, failure.reason());
+        ShowFileError(Dialogs, Data.ProjectPath, failure.reason());
         return BrowseState::Ended;
     }
     return BrowseState::Ready;
@@ -36,18 +36,18 @@ BrowseState BrowseHandlers::Load(const QString& argument) {
 
 void BrowseHandlers::Reload() {
     TopList.Clear();
-    const int highest = Data.Table.HighestIndex();
+    const int highest = Data.ProjectSections.HighestIndex();
     for (int i = 0; i <= highest; ++i)
-        TopList.AddItem(SectionLabel(Data.Table, i));
+        TopList.AddItem(SectionLabel(Data.ProjectSections, i));
 }
 
 void BrowseHandlers::Command1Click() {
     const QString name =
-        Ui.InputBox(QStringLiteral("Новый раздел"), QStringLiteral("Введите имя раздела"),
-                    QStringLiteral("Раздел1"));
+        Dialogs.InputBox(QStringLiteral("Новый раздел"), QStringLiteral("Введите имя раздела"),
+                         QStringLiteral("Раздел1"));
     if (name.isEmpty())
         return;
-    AppendSection(Data.Table, name);
+    AppendSection(Data.ProjectSections, name);
     Reload();
 }
 
@@ -56,13 +56,13 @@ void BrowseHandlers::Command2Click() {
     const int selected = TopList.ListIndex();
     if (selected < 0)
         return;
-    DeleteSection(Data.Table, selected);
+    DeleteSection(Data.ProjectSections, selected);
     Reload();
 }
 
 void BrowseHandlers::Command3Click() {
-    Ui.MessageBox(QStringLiteral("Програма подготовки текстов для записной книжки."),
-                  QStringLiteral("О программе..."), Icon::Information);
+    Dialogs.MessageBox(QStringLiteral("Програма подготовки текстов для записной книжки."),
+                       QStringLiteral("О программе..."), Icon::Information);
 }
 
 void BrowseHandlers::Command4Click() {
@@ -77,7 +77,7 @@ void BrowseHandlers::Command4Click() {
 }
 
 void BrowseHandlers::Command5Click() {
-    CompileImage(Data.Table, Data.ProjectPath, Data.ProgramFolder, Ui);
+    CompileImage(Data.ProjectSections, Data.ProjectPath, Data.ProgramFolder, Dialogs);
 }
 
 void BrowseHandlers::TopListClick() {
@@ -90,21 +90,21 @@ void BrowseHandlers::TopListDblClick() {
         return;
     EditorTopNum = selected;
     Editor.ShowModal();
-    RecalcOffsets(Data.Table, Ui);
+    RecalcOffsets(Data.ProjectSections, Dialogs);
     Reload();
     if (!Data.ProjectPath.isEmpty())
         Save();
 }
 
 QString BrowseHandlers::AskProjectPath() {
-    return Ui.SaveFileDialog(Data.ProgramFolder, QStringLiteral("Проекты"),
-                             QStringLiteral("*.vlp"));
+    return Dialogs.SaveFileDialog(Data.ProgramFolder, QStringLiteral("Проекты"),
+                                  QStringLiteral("*.vlp"));
 }
 
 void BrowseHandlers::Save() {
     try {
-        SaveProject(Data.Table, Data.ProjectPath);
+        SaveProject(Data.ProjectSections, Data.ProjectPath);
     } catch (const Failure& failure) {
-        ShowFileError(Ui, Data.ProjectPath, failure.reason());
+        ShowFileError(Dialogs, Data.ProjectPath, failure.reason());
     }
 }

@@ -39,7 +39,7 @@ private:
     void Save();
 
     Support& Data;
-    Toolkit& Ui;
+    Toolkit& Dialogs;
     ListBox& TopList;
     PushButton& Command2;
     ModalWindow& Editor;

@@ -27,7 +27,7 @@ template <typename Change> void Attempt(Change change) {
 
 EditHandlers::EditHandlers(Sections& sections, Window& self, const Window& browse, TextBox& txtEdit,
                            TextBox& txtDesc)
-    : Table(sections), Self(self), Browse(browse), TxtEdit(txtEdit), TxtDesc(txtDesc) {}
+    : ProjectSections(sections), Self(self), Browse(browse), TxtEdit(txtEdit), TxtDesc(txtDesc) {}
 
 void EditHandlers::Load() {
     int left = Browse.Left() + Browse.OuterWidth() + EditorGap;
@@ -44,9 +44,9 @@ void EditHandlers::Load() {
         top = std::max(screen.top(), std::min(top, screen.bottom() + 1 - height));
     }
     Self.Move(left, top);
-    TxtEdit.SetText(Table[TopNum].Text);
-    TxtDesc.SetText(Table[TopNum].Name);
-    Self.SetCaption(SectionLabel(Table, TopNum));
+    TxtEdit.SetText(ProjectSections[TopNum].Text);
+    TxtDesc.SetText(ProjectSections[TopNum].Name);
+    Self.SetCaption(SectionLabel(ProjectSections, TopNum));
 }
 
 void EditHandlers::Resize() {
@@ -65,6 +65,6 @@ void EditHandlers::Unload() {
     // A long text is laid out again when set: only a text that changed is set.
     if (text != typed)
         TxtEdit.SetText(text);
-    Table[TopNum].Text = text;
-    Table[TopNum].Name = TxtDesc.Text();
+    ProjectSections[TopNum].Text = text;
+    ProjectSections[TopNum].Name = TxtDesc.Text();
 }

@@ -20,7 +20,7 @@ public:
     void Unload(); // the closing step: store the name and the text
 
 private:
-    Sections& Table;
+    Sections& ProjectSections;
     Window& Self;
     const Window& Browse;
     TextBox& TxtEdit;

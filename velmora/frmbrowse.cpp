@@ -44,7 +44,7 @@ FrmBrowse::FrmBrowse(Support& support)
       Command5(PictureButton(this, "Command5", QStringLiteral(":/icons/compile.svg"),
                              QStringLiteral("Компилировать"), 32)),
       TopList(new QListView(this)), Dialogs(this), List(TopList), DeleteButton(Command2),
-      Self(this), EditorSeam(support.Table, Self, this),
+      Self(this), EditorSeam(support.ProjectSections, Self, this),
       Logic(support, Dialogs, List, DeleteButton, EditorSeam, EditorSeam.TopNum) {
     setObjectName(QStringLiteral("FrmBrowse"));
     setWindowTitle(QStringLiteral("Browse"));

@@ -62,7 +62,7 @@ void FrmEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void EditorWindow::ShowModal() {
-    FrmEdit editor(Table, Browse, Parent);
+    FrmEdit editor(ProjectSections, Browse, Parent);
     Current = &editor;
     editor.OpenModal(TopNum);
 }

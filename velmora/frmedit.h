@@ -46,7 +46,7 @@ private:
 class EditorWindow : public ModalWindow {
 public:
     EditorWindow(Sections& sections, const Window& browse, QWidget* parent)
-        : Table(sections), Browse(browse), Parent(parent) {}
+        : ProjectSections(sections), Browse(browse), Parent(parent) {}
 
     // The section the next opening edits.
     int TopNum = 0;
@@ -56,7 +56,7 @@ public:
     FrmEdit* Open() const { return Current; }
 
 private:
-    Sections& Table;
+    Sections& ProjectSections;
     const Window& Browse;
     QWidget* Parent;
     QPointer<FrmEdit> Current;
