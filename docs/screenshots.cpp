@@ -26,13 +26,14 @@ int main(int argc, char** argv) {
     browse.show();
     // The list shows its lines once the events after the load are done.
     QApplication::processEvents();
-    browse.TopList->setCurrentIndex(browse.TopList->model()->index(1, 0));
+    auto* list = browse.findChild<QListView*>(QStringLiteral("TopList"));
+    list->setCurrentIndex(list->model()->index(1, 0));
     bool saved = browse.grab().save(folder + QStringLiteral("/browse.png"));
 
     // The editor is modal: take its picture once it is up, then close it.
     bool edited = false;
     QTimer::singleShot(0, [&] {
-        if (FrmEdit* editor = browse.Editor()) {
+        if (FrmEdit* editor = browse.OpenEditor()) {
             edited = editor->grab().save(folder + QStringLiteral("/editor.png"));
             editor->close();
         }

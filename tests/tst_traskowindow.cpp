@@ -26,18 +26,18 @@ private slots:
         QCOMPARE(form->minimumSize(), form->maximumSize());
         QCOMPARE(form->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
         QVERIFY(!(form->windowFlags() & Qt::WindowMinMaxButtonsHint));
-        QCOMPARE(form->LblInfo->geometry(), QRect(0, 0, 233, 17));
-        QCOMPARE(form->LblInfo->text(), QString());
+        QCOMPARE(Control<QLabel>(*form, "LblInfo")->geometry(), QRect(0, 0, 233, 17));
+        QCOMPARE(Control<QLabel>(*form, "LblInfo")->text(), QString());
         // No icon of its own, and not the window system's generic one either.
         const QImage icon = form->windowIcon().pixmap(16, 16).toImage();
         QVERIFY(!icon.isNull());
         for (int y = 0; y < icon.height(); ++y)
             for (int x = 0; x < icon.width(); ++x)
                 QCOMPARE(qAlpha(icon.pixel(x, y)), 0);
-        QVERIFY(form->LblInfo->alignment() & Qt::AlignLeft);
+        QVERIFY(Control<QLabel>(*form, "LblInfo")->alignment() & Qt::AlignLeft);
         info.LblInfo().SetText(QStringLiteral("Processing 1/2"));
         info.Repaint();
-        QCOMPARE(form->LblInfo->text(), QStringLiteral("Processing 1/2"));
+        QCOMPARE(Control<QLabel>(*form, "LblInfo")->text(), QStringLiteral("Processing 1/2"));
         info.Close();
         QVERIFY(!info.Widget());
     }

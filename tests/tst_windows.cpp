@@ -48,6 +48,19 @@ QList<QWidget*> TabOrder(int count) {
     return chain;
 }
 
+QListView* TopList(const QWidget& browse) {
+    return Control<QListView>(browse, "TopList");
+}
+QPushButton* Button(const QWidget& window, const char* name) {
+    return Control<QPushButton>(window, name);
+}
+QPlainTextEdit* TxtEdit(const QWidget& editor) {
+    return Control<QPlainTextEdit>(editor, "TxtEdit");
+}
+QLineEdit* TxtDesc(const QWidget& editor) {
+    return Control<QLineEdit>(editor, "TxtDesc");
+}
+
 // The browse window on a project of two sections.
 struct WindowFixture {
     QTemporaryDir Dir;
@@ -65,8 +78,8 @@ struct WindowFixture {
         QVERIFY(QTest::qWaitForWindowExposed(&Browse));
     }
     void Select(int row) {
-        Browse.TopList->selectionModel()->select(Browse.TopList->model()->index(row, 0),
-                                                 QItemSelectionModel::ClearAndSelect);
+        TopList(Browse)->selectionModel()->select(TopList(Browse)->model()->index(row, 0),
+                                                  QItemSelectionModel::ClearAndSelect);
     }
 };
 
@@ -92,20 +105,20 @@ private slots:
         QVERIFY(qAbs(b.frameGeometry().center().y() - screen.center().y()) <= 16);
 
         const QList<std::tuple<QPushButton*, int, QString>> buttons{
-            {b.Command4, 0, "Сохранить"},
-            {b.Command5, 32, "Компилировать"},
-            {b.Command3, 64, "О программе..."},
-            {b.Command1, 112, "Добавить раздел"},
-            {b.Command2, 144, "Удалить раздел"}};
+            {Button(b, "Command4"), 0, "Сохранить"},
+            {Button(b, "Command5"), 32, "Компилировать"},
+            {Button(b, "Command3"), 64, "О программе..."},
+            {Button(b, "Command1"), 112, "Добавить раздел"},
+            {Button(b, "Command2"), 144, "Удалить раздел"}};
         for (const auto& [button, left, tooltip] : buttons) {
             QCOMPARE(button->geometry(), QRect(left, 0, 25, 25));
             QCOMPARE(button->toolTip(), tooltip);
             QVERIFY(!button->icon().isNull());
             QVERIFY(button->isEnabled());
         }
-        QCOMPARE(b.TopList->geometry(), QRect(0, 32, 169, 199));
-        QCOMPARE(b.TopList->model()->rowCount(), 2);
-        QCOMPARE(b.TopList->model()->index(1, 0).data().toString(), QStringLiteral("Part (5)"));
+        QCOMPARE(TopList(b)->geometry(), QRect(0, 32, 169, 199));
+        QCOMPARE(TopList(b)->model()->rowCount(), 2);
+        QCOMPARE(TopList(b)->model()->index(1, 0).data().toString(), QStringLiteral("Part (5)"));
     }
 
     // Centred as a whole, frame included, once the window system has framed it.
@@ -124,18 +137,19 @@ private slots:
         f.Start();
         FrmBrowse& b = f.Browse;
         QApplication::setActiveWindow(&b);
-        QCOMPARE(QApplication::focusWidget(), b.TopList);
-        QCOMPARE(TabOrder(6), (QList<QWidget*>{b.TopList, b.Command1, b.Command2, b.Command4,
-                                               b.Command5, b.Command3}));
+        QCOMPARE(QApplication::focusWidget(), TopList(b));
+        QCOMPARE(TabOrder(6), (QList<QWidget*>{TopList(b), Button(b, "Command1"),
+                                               Button(b, "Command2"), Button(b, "Command4"),
+                                               Button(b, "Command5"), Button(b, "Command3")}));
     }
 
     void selectingALineEnablesDelete() {
         WindowFixture f;
         f.Start();
-        f.Browse.Command2->click(); // nothing selected: only disables
-        QVERIFY(!f.Browse.Command2->isEnabled());
-        QTest::keyClick(f.Browse.TopList, Qt::Key_Down);
-        QVERIFY(f.Browse.Command2->isEnabled());
+        Button(f.Browse, "Command2")->click(); // nothing selected: only disables
+        QVERIFY(!Button(f.Browse, "Command2")->isEnabled());
+        QTest::keyClick(TopList(f.Browse), Qt::Key_Down);
+        QVERIFY(Button(f.Browse, "Command2")->isEnabled());
     }
 
     // With no line selected, the first step selects one, as in any list.
@@ -152,14 +166,14 @@ private slots:
         QFETCH(int, row);
         WindowFixture f;
         f.Start();
-        QVERIFY(f.Browse.TopList->selectionModel()->selectedRows().isEmpty());
-        QTest::keyClick(f.Browse.TopList, Qt::Key(key));
-        const QModelIndexList selected = f.Browse.TopList->selectionModel()->selectedRows();
+        QVERIFY(TopList(f.Browse)->selectionModel()->selectedRows().isEmpty());
+        QTest::keyClick(TopList(f.Browse), Qt::Key(key));
+        const QModelIndexList selected = TopList(f.Browse)->selectionModel()->selectedRows();
         QCOMPARE(selected.size(), 1);
         QCOMPARE(selected[0].row(), row);
-        QVERIFY(f.Browse.Command2->isEnabled());
-        QTest::keyClick(f.Browse.TopList, Qt::Key_Down);
-        QCOMPARE(f.Browse.TopList->selectionModel()->selectedRows().value(0).row(), 1);
+        QVERIFY(Button(f.Browse, "Command2")->isEnabled());
+        QTest::keyClick(TopList(f.Browse), Qt::Key_Down);
+        QCOMPARE(TopList(f.Browse)->selectionModel()->selectedRows().value(0).row(), 1);
     }
 
     void enterOrSpacePressesAFocusedButton_data() {
@@ -172,13 +186,13 @@ private slots:
         QFETCH(int, key);
         WindowFixture f;
         f.Start();
-        f.Browse.Command3->setFocus();
+        Button(f.Browse, "Command3")->setFocus();
         QString title;
         WhenModal([&](QWidget* modal) {
             title = modal->windowTitle();
             modal->close();
         });
-        QTest::keyClick(f.Browse.Command3, Qt::Key(key));
+        QTest::keyClick(Button(f.Browse, "Command3"), Qt::Key(key));
         QTRY_COMPARE(title, QStringLiteral("О программе..."));
     }
 
@@ -187,7 +201,7 @@ private slots:
     void theSelectionStaysSingle() {
         WindowFixture f;
         f.Start();
-        QListView* list = f.Browse.TopList;
+        QListView* list = TopList(f.Browse);
         f.Select(1);
         const QRect second = list->visualRect(list->model()->index(1, 0));
         const QPoint blank(10, list->viewport()->height() - 3);
@@ -228,52 +242,53 @@ private slots:
                                                          f.Browse.frameGeometry().width() +
                                                          EditorGap);
             QVERIFY(editor->windowFlags() & Qt::WindowMaximizeButtonHint);
-            QCOMPARE(editor->CmdDelCar->geometry(), QRect(0, 0, 19, 19));
-            QCOMPARE(editor->CmdDelCar->text(), QStringLiteral("(*)"));
-            QCOMPARE(editor->CmdDelCar->toolTip(), QStringLiteral("Удалить все переносы строк"));
-            QCOMPARE(editor->TxtDesc->geometry(), QRect(24, 0, 278, 19));
-            QCOMPARE(editor->TxtEdit->geometry(), QRect(0, 24, 302, 188));
-            QCOMPARE(editor->TxtEdit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-            QCOMPARE(editor->TxtEdit->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-            QCOMPARE(QApplication::focusWidget(), editor->TxtEdit);
-            QCOMPARE(TabOrder(3),
-                     (QList<QWidget*>{editor->TxtEdit, editor->TxtDesc, editor->CmdDelCar}));
-            QCOMPARE(editor->TxtDesc->text(), QStringLiteral("Part"));
+            QCOMPARE(Button(*editor, "CmdDelCar")->geometry(), QRect(0, 0, 19, 19));
+            QCOMPARE(Button(*editor, "CmdDelCar")->text(), QStringLiteral("(*)"));
+            QCOMPARE(Button(*editor, "CmdDelCar")->toolTip(),
+                     QStringLiteral("Удалить все переносы строк"));
+            QCOMPARE(TxtDesc(*editor)->geometry(), QRect(24, 0, 278, 19));
+            QCOMPARE(TxtEdit(*editor)->geometry(), QRect(0, 24, 302, 188));
+            QCOMPARE(TxtEdit(*editor)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            QCOMPARE(TxtEdit(*editor)->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+            QCOMPARE(QApplication::focusWidget(), TxtEdit(*editor));
+            QCOMPARE(TabOrder(3), (QList<QWidget*>{TxtEdit(*editor), TxtDesc(*editor),
+                                                   Button(*editor, "CmdDelCar")}));
+            QCOMPARE(TxtDesc(*editor)->text(), QStringLiteral("Part"));
 
             // A window lower than the text box keeps its height; the widths still follow.
             editor->resize(400, 10);
-            QCOMPARE(editor->TxtEdit->geometry(), QRect(0, 24, 400, 188));
-            QCOMPARE(editor->TxtDesc->width(), 376);
+            QCOMPARE(TxtEdit(*editor)->geometry(), QRect(0, 24, 400, 188));
+            QCOMPARE(TxtDesc(*editor)->width(), 376);
             editor->resize(302, 212);
 
-            editor->TxtEdit->clear();
-            Type(editor->TxtEdit, QStringLiteral("один"));
-            QTest::keyClick(editor->TxtEdit, Qt::Key_Return);
-            Type(editor->TxtEdit, QStringLiteral("два"));
-            QTest::keyClick(editor->TxtDesc, Qt::Key_End);
-            Type(editor->TxtDesc, QStringLiteral("!"));
-            QTest::keyClick(editor->TxtDesc, Qt::Key_Return); // presses nothing
-            QTest::keyClick(editor->TxtEdit, Qt::Key_Escape); // closes nothing
+            TxtEdit(*editor)->clear();
+            Type(TxtEdit(*editor), QStringLiteral("один"));
+            QTest::keyClick(TxtEdit(*editor), Qt::Key_Return);
+            Type(TxtEdit(*editor), QStringLiteral("два"));
+            QTest::keyClick(TxtDesc(*editor), Qt::Key_End);
+            Type(TxtDesc(*editor), QStringLiteral("!"));
+            QTest::keyClick(TxtDesc(*editor), Qt::Key_Return); // presses nothing
+            QTest::keyClick(TxtEdit(*editor), Qt::Key_Escape); // closes nothing
             QVERIFY(editor->isVisible());
-            QCOMPARE(editor->TxtEdit->toPlainText(), QStringLiteral("один\nдва"));
-            editor->CmdDelCar->setFocus();
-            QTest::keyClick(editor->CmdDelCar, Qt::Key_Return); // presses "(*)"
-            QCOMPARE(editor->TxtEdit->toPlainText(), QStringLiteral("один  два"));
+            QCOMPARE(TxtEdit(*editor)->toPlainText(), QStringLiteral("один\nдва"));
+            Button(*editor, "CmdDelCar")->setFocus();
+            QTest::keyClick(Button(*editor, "CmdDelCar"), Qt::Key_Return); // presses "(*)"
+            QCOMPARE(TxtEdit(*editor)->toPlainText(), QStringLiteral("один  два"));
             checked = true;
             editor->close();
         });
         QTest::mouseDClick(
-            f.Browse.TopList->viewport(), Qt::LeftButton, {},
-            f.Browse.TopList->visualRect(f.Browse.TopList->model()->index(1, 0)).center());
+            TopList(f.Browse)->viewport(), Qt::LeftButton, {},
+            TopList(f.Browse)->visualRect(TopList(f.Browse)->model()->index(1, 0)).center());
         QVERIFY(checked);
-        QVERIFY(!f.Browse.Editor());
+        QVERIFY(!f.Browse.OpenEditor());
         QCOMPARE(f.Data.ProjectSections[1].Text, QStringLiteral("один  два"));
         QCOMPARE(f.Data.ProjectSections[1].Name, QStringLiteral("Part!"));
         QCOMPARE(
             ReadBytes(f.Project()),
             QByteArray(
                 "1\r\n00000Hello\r\nIntro\r\n00005\xEE\xE4\xE8\xED  \xE4\xE2\xE0\r\nPart!\r\n"));
-        QCOMPARE(f.Browse.TopList->selectionModel()->selectedRows().size(), 0);
+        QCOMPARE(TopList(f.Browse)->selectionModel()->selectedRows().size(), 0);
     }
 
     // The whole editor, frame included, lies on the screen, however far down and right the
@@ -292,7 +307,7 @@ private slots:
             }
             modal->close();
         });
-        QTest::keyClick(f.Browse.TopList, Qt::Key_Return);
+        QTest::keyClick(TopList(f.Browse), Qt::Key_Return);
         QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
                                                         .arg(frame.x())
                                                         .arg(frame.y())
@@ -311,12 +326,13 @@ private slots:
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
             return accessible ? accessible->text(QAccessible::Name) : QStringLiteral("<none>");
         };
-        for (QPushButton* button : {f.Browse.Command1, f.Browse.Command2, f.Browse.Command3,
-                                    f.Browse.Command4, f.Browse.Command5}) {
+        for (QPushButton* button : {Button(f.Browse, "Command1"), Button(f.Browse, "Command2"),
+                                    Button(f.Browse, "Command3"), Button(f.Browse, "Command4"),
+                                    Button(f.Browse, "Command5")}) {
             QVERIFY(!button->toolTip().isEmpty());
             QCOMPARE(name(button), button->toolTip());
         }
-        QCOMPARE(name(f.Browse.TopList), QStringLiteral("Разделы"));
+        QCOMPARE(name(TopList(f.Browse)), QStringLiteral("Разделы"));
         f.Select(0);
         QString text, desc;
         WhenModal([&](QWidget* modal) {
@@ -324,7 +340,7 @@ private slots:
             desc = name(modal->findChild<QLineEdit*>(QStringLiteral("TxtDesc")));
             modal->close();
         });
-        QTest::keyClick(f.Browse.TopList, Qt::Key_Return);
+        QTest::keyClick(TopList(f.Browse), Qt::Key_Return);
         QCOMPARE(text, QStringLiteral("Текст раздела"));
         QCOMPARE(desc, QStringLiteral("Название раздела"));
     }
@@ -338,7 +354,7 @@ private slots:
             caption = modal->windowTitle();
             modal->close();
         });
-        QTest::keyClick(f.Browse.TopList, Qt::Key_Return);
+        QTest::keyClick(TopList(f.Browse), Qt::Key_Return);
         QCOMPARE(caption, QStringLiteral("Intro (0)"));
     }
 
@@ -379,7 +395,7 @@ private slots:
             Type(edit, QStringLiteral("c"));
             modal->close();
         });
-        QTest::keyClick(f.Browse.TopList, Qt::Key_Return);
+        QTest::keyClick(TopList(f.Browse), Qt::Key_Return);
         QCOMPARE(f.Data.ProjectSections[0].Text, QStringLiteral("a b  c"));
         QCOMPARE(ReadBytes(f.Project()), QByteArray("0\r\n00000a b  c\r\nName\r\n"));
     }

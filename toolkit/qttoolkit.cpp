@@ -317,11 +317,6 @@ QIcon NoIcon() {
     return QIcon(blank);
 }
 
-QIcon SvgIcon(const QString& resource) {
-    // Qt's SVG icon engine draws the picture at each size when it is first needed.
-    return QIcon(resource);
-}
-
 namespace {
 
 void Install(const QString& name, const QString& folder) {

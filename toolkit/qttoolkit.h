@@ -127,9 +127,6 @@ void PressOnEnter(QAbstractButton* button);
 // window system shows a generic one.
 QIcon NoIcon();
 
-// An icon drawn from one of the program's SVG drawings, sharp at every size.
-QIcon SvgIcon(const QString& resource);
-
 // Loads the translations for the user's language: Qt's own, so that the standard buttons
 // and labels of dialogs speak it, and the system's, so that the reasons of failures do.
 void LoadTranslations();

@@ -1,5 +1,7 @@
 #include "frminfo.h"
 
+#include "ui_frminfo.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -8,21 +10,17 @@
 FrmInfo::FrmInfo()
     : QWidget(nullptr,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      LblInfo(new QLabel(this)) {
-    setObjectName(QStringLiteral("FrmInfo"));
-    setWindowTitle(QStringLiteral("               -=Перекодировка=-"));
+      Form(std::make_unique<Ui::FrmInfo>()) {
+    Form->setupUi(this);
     setWindowIcon(NoIcon());
-    setFixedSize(238, 15);
-    LblInfo->setObjectName(QStringLiteral("LblInfo"));
-    LblInfo->setGeometry(0, 0, 233, 17);
-    LblInfo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Adapter = std::make_unique<QtLabel>(Form->LblInfo);
 }
 
+FrmInfo::~FrmInfo() = default;
+
 void QtInfoWindow::Show() {
-    if (!Form) {
+    if (!Form)
         Form = std::make_unique<FrmInfo>();
-        Adapter = std::make_unique<QtLabel>(Form->LblInfo);
-    }
     Form->show();
     // A repaint paints nothing until the window is on the screen: wait for that, though
     // not for ever on a screen that never shows it.
@@ -40,6 +38,5 @@ void QtInfoWindow::Close() {
     if (!Form)
         return;
     Form->close();
-    Adapter.reset();
     Form.reset();
 }

@@ -7,22 +7,29 @@
 
 #include <memory>
 
-class QLabel;
+namespace Ui {
+class FrmInfo;
+}
 
-// Trasko's progress window: a small tool window with one label.
+// Trasko's progress window: a small tool window with one label, laid out in frminfo.ui.
 class FrmInfo : public QWidget {
     Q_OBJECT
 
 public:
     FrmInfo();
-    QLabel* LblInfo;
+    ~FrmInfo() override;
+    Label& LblInfo() { return *Adapter; }
+
+private:
+    std::unique_ptr<Ui::FrmInfo> Form;
+    std::unique_ptr<QtLabel> Adapter;
 };
 
 // The progress window for a run, made when it is first shown.
 class QtInfoWindow : public InfoWindow {
 public:
     void Show() override;
-    Label& LblInfo() override { return *Adapter; }
+    Label& LblInfo() override { return Form->LblInfo(); }
     void Repaint() override;
     void Close() override;
 
@@ -30,5 +37,4 @@ public:
 
 private:
     std::unique_ptr<FrmInfo> Form;
-    std::unique_ptr<QtLabel> Adapter;
 };

@@ -2,6 +2,7 @@
 
 #include "frmedit.h"
 #include "support.h"
+#include "ui_frmbrowse.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -14,17 +15,10 @@
 
 namespace {
 
-QPushButton* PictureButton(QWidget* parent, const char* name, const QString& picture,
-                           const QString& tooltip, int left) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setIcon(SvgIcon(picture));
-    button->setIconSize(QSize(16, 16));
-    button->setToolTip(tooltip);
-    // A picture says nothing to a screen reader: the tooltip names the button.
-    button->setAccessibleName(tooltip);
-    button->setGeometry(left, 0, 25, 25);
-    return button;
+std::unique_ptr<Ui::FrmBrowse> LaidOut(QWidget* window) {
+    auto form = std::make_unique<Ui::FrmBrowse>();
+    form->setupUi(window);
+    return form;
 }
 
 } // namespace
@@ -33,51 +27,26 @@ FrmBrowse::FrmBrowse(Support& support)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
-      Command1(PictureButton(this, "Command1", QStringLiteral(":/icons/add.svg"),
-                             QStringLiteral("Добавить раздел"), 112)),
-      Command2(PictureButton(this, "Command2", QStringLiteral(":/icons/delete.svg"),
-                             QStringLiteral("Удалить раздел"), 144)),
-      Command3(PictureButton(this, "Command3", QStringLiteral(":/icons/about.svg"),
-                             QStringLiteral("О программе..."), 64)),
-      Command4(PictureButton(this, "Command4", QStringLiteral(":/icons/save.svg"),
-                             QStringLiteral("Сохранить"), 0)),
-      Command5(PictureButton(this, "Command5", QStringLiteral(":/icons/compile.svg"),
-                             QStringLiteral("Компилировать"), 32)),
-      TopList(new QListView(this)), Dialogs(this), List(TopList), DeleteButton(Command2),
-      Self(this), EditorSeam(support.ProjectSections, Self, this),
-      Logic(support, Dialogs, List, DeleteButton, EditorSeam, EditorSeam.TopNum) {
-    setObjectName(QStringLiteral("FrmBrowse"));
-    setWindowTitle(QStringLiteral("Browse"));
-    setWindowIcon(SvgIcon(QStringLiteral(":/icons/velmora.svg")));
-    setFixedSize(173, 233);
-
-    TopList->setObjectName(QStringLiteral("TopList"));
-    TopList->setAccessibleName(QStringLiteral("Разделы"));
-    TopList->setGeometry(0, 32, 169, 199);
-    TopList->setSelectionMode(QAbstractItemView::SingleSelection);
-    TopList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Every line has the same height, which keeps a list of a million lines quick.
-    TopList->setUniformItemSizes(true);
-    TopList->installEventFilter(this);
-    TopList->viewport()->installEventFilter(this);
-    for (QPushButton* button : {Command1, Command2, Command3, Command4, Command5})
+      Form(LaidOut(this)), Dialogs(this), TopList(Form->TopList), Command2(Form->Command2),
+      Self(this), Editor(support.ProjectSections, Self, this),
+      Logic(support, Dialogs, TopList, Command2, Editor, Editor.TopNum) {
+    QListView* const list = Form->TopList;
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+    const std::pair<QPushButton*, void (BrowseHandlers::*)()> buttons[] = {
+        {Form->Command1, &BrowseHandlers::Command1Click},
+        {Form->Command2, &BrowseHandlers::Command2Click},
+        {Form->Command3, &BrowseHandlers::Command3Click},
+        {Form->Command4, &BrowseHandlers::Command4Click},
+        {Form->Command5, &BrowseHandlers::Command5Click}};
+    for (const auto& [button, click] : buttons) {
         PressOnEnter(button);
-
-    setTabOrder(TopList, Command1);
-    setTabOrder(Command1, Command2);
-    setTabOrder(Command2, Command4);
-    setTabOrder(Command4, Command5);
-    setTabOrder(Command5, Command3);
-    TopList->setFocus();
-
-    connect(Command1, &QPushButton::clicked, this, [this] { Logic.Command1Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Logic.Command2Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Logic.Command3Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Logic.Command4Click(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { Logic.Command5Click(); });
-    connect(TopList, &QListView::clicked, this, [this] { Logic.TopListClick(); });
-    connect(TopList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (List.ListIndex() >= 0)
+        connect(button, &QPushButton::clicked, this, [this, click] { (Logic.*click)(); });
+    }
+    list->setFocus();
+    connect(list, &QListView::clicked, this, [this] { Logic.TopListClick(); });
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (TopList.ListIndex() >= 0)
             Logic.TopListClick();
     });
 
@@ -116,15 +85,15 @@ BrowseState FrmBrowse::Load(const QString& argument) {
 void FrmBrowse::closeEvent(QCloseEvent* event) {
     // Closing the main window closes the editor too, which stores its section; nothing
     // is saved and nothing is asked.
-    if (FrmEdit* editor = EditorSeam.Open())
+    if (FrmEdit* editor = Editor.Open())
         editor->close();
     QWidget::closeEvent(event);
 }
 
 bool FrmBrowse::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == TopList->viewport())
+    if (watched == Form->TopList->viewport())
         return ListMouseEvent(event) || QWidget::eventFilter(watched, event);
-    if (watched == TopList && event->type() == QEvent::KeyPress)
+    if (watched == Form->TopList && event->type() == QEvent::KeyPress)
         return ListKeyEvent(static_cast<QKeyEvent*>(event)) || QWidget::eventFilter(watched, event);
     return QWidget::eventFilter(watched, event);
 }
@@ -143,7 +112,7 @@ bool FrmBrowse::ListMouseEvent(QEvent* event) {
     }
     // The blank space below the last line selects nothing and clears nothing, and Ctrl
     // does not take the one selected line away: the selection stays single.
-    if (!TopList->indexAt(mouse->position().toPoint()).isValid())
+    if (!Form->TopList->indexAt(mouse->position().toPoint()).isValid())
         return type == QEvent::MouseButtonPress || mouse->buttons() != Qt::NoButton;
     mouse->setModifiers(mouse->modifiers() & ~Qt::ControlModifier);
     return false;
@@ -162,11 +131,12 @@ bool FrmBrowse::ListKeyEvent(QKeyEvent* key) {
     case Qt::Key_PageDown:
     case Qt::Key_PageUp: {
         // With no line selected, the first step selects the first line, End the last.
-        const int rows = TopList->model()->rowCount();
-        if (List.ListIndex() >= 0 || rows == 0)
+        QListView* const list = Form->TopList;
+        const int rows = list->model()->rowCount();
+        if (TopList.ListIndex() >= 0 || rows == 0)
             break;
         const bool last = key->key() == Qt::Key_End || key->key() == Qt::Key_PageDown;
-        TopList->setCurrentIndex(TopList->model()->index(last ? rows - 1 : 0, 0));
+        list->setCurrentIndex(list->model()->index(last ? rows - 1 : 0, 0));
         return true;
     }
     case Qt::Key_Space:

@@ -6,13 +6,16 @@
 
 #include <QWidget>
 
-class QKeyEvent;
-class QListView;
-class QPushButton;
-struct Support;
+#include <memory>
 
-// The main window: the list of sections and five buttons. The widgets only forward their
-// events to the handlers.
+class QKeyEvent;
+struct Support;
+namespace Ui {
+class FrmBrowse;
+}
+
+// The main window: the list of sections and five buttons, laid out in frmbrowse.ui. The
+// widgets only forward their events to the handlers.
 class FrmBrowse : public QWidget {
     Q_OBJECT
 
@@ -24,14 +27,7 @@ public:
     BrowseState Load(const QString& argument);
     BrowseHandlers& Handlers() { return Logic; }
     // The editor while it is open, else null.
-    FrmEdit* Editor() const { return EditorSeam.Open(); }
-
-    QPushButton* Command1;
-    QPushButton* Command2;
-    QPushButton* Command3;
-    QPushButton* Command4;
-    QPushButton* Command5;
-    QListView* TopList;
+    FrmEdit* OpenEditor() const { return Editor.Open(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -45,11 +41,13 @@ private:
     bool ListMouseEvent(QEvent* event);
     bool ListKeyEvent(QKeyEvent* key);
 
+    // The controls, each under the name the handlers know it by.
+    std::unique_ptr<Ui::FrmBrowse> Form;
     QtToolkit Dialogs;
-    QtListBox List;
-    QtPushButton DeleteButton;
+    QtListBox TopList;
+    QtPushButton Command2;
     QtWindow Self;
-    EditorWindow EditorSeam;
+    EditorWindow Editor;
     BrowseHandlers Logic;
     bool AwaitingFrame = true;
 };

@@ -6,25 +6,24 @@
 #include <QDialog>
 #include <QPointer>
 
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
+#include <memory>
 
-// The section editor: a name box, a text box and a button that removes line breaks.
-// The widgets only forward their events to the handlers.
+namespace Ui {
+class FrmEdit;
+}
+
+// The section editor: a name box, a text box and a button that removes line breaks, laid
+// out in frmedit.ui. The widgets only forward their events to the handlers.
 class FrmEdit : public QDialog {
     Q_OBJECT
 
 public:
     FrmEdit(Sections& sections, const Window& browse, QWidget* parent);
+    ~FrmEdit() override;
 
     // Opens the editor modally for the section at `topNum`; returns once it has closed
     // and stored the section.
     void OpenModal(int topNum);
-
-    QPushButton* CmdDelCar;
-    QLineEdit* TxtDesc;
-    QPlainTextEdit* TxtEdit;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -34,9 +33,11 @@ public slots:
     void done(int result) override;
 
 private:
+    // The controls, each under the name the handlers know it by.
+    std::unique_ptr<Ui::FrmEdit> Form;
     QtWindow Self;
-    QtTextBox EditBox;
-    QtLineBox DescBox;
+    QtTextBox TxtEdit;
+    QtLineBox TxtDesc;
     EditHandlers Handlers;
     bool Closed = false;
 };
