@@ -1,6 +1,7 @@
 // Times the section editor's open and close on one long text, as the user meets them: the
 // editor window filled from the section and painted, then closed and stored.
 
+#include "benchsupport.h"
 #include "frmedit.h"
 #include "qttoolkit.h"
 #include "sections.h"
@@ -68,10 +69,9 @@ int main(int argc, char** argv) {
             opens.push_back(opened);
             closes.push_back(closed);
         }
-        std::sort(opens.begin(), opens.end());
-        std::sort(closes.begin(), closes.end());
         std::printf("  %-28s %8.1f ms %8.1f ms\n",
-                    qPrintable(QStringLiteral("%1 characters").arg(length)), opens[3], closes[3]);
+                    qPrintable(QStringLiteral("%1 characters").arg(length)), Median(opens),
+                    Median(closes));
     }
     return 0;
 }

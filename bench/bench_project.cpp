@@ -2,11 +2,11 @@
 // same file and a plain C++ read of it split into lines, and CompileImage of a project at
 // the image's limit.
 
+#include "benchsupport.h"
 #include "image.h"
 #include "projectfile.h"
 #include "sections.h"
 #include "textfile.h"
-#include "toolkit.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,17 +23,6 @@
 #include <sys/wait.h>
 
 namespace {
-
-class SilentToolkit : public Toolkit {
-public:
-    int Shown = 0;
-    void MessageBox(const QString& text, const QString&, Icon, const QString& detail) override {
-        ++Shown;
-        std::fprintf(stderr, "message: %s %s\n", qPrintable(text), qPrintable(detail));
-    }
-    QString InputBox(const QString&, const QString&, const QString&) override { return {}; }
-    QString SaveFileDialog(const QString&, const QString&, const QString&) override { return {}; }
-};
 
 // A program as a process of its own, started and waited for directly.
 void Run(std::vector<QByteArray> words) {
@@ -56,18 +45,6 @@ std::size_t ReadAndSplit(const QString& path) {
     return lines.size();
 }
 
-double MedianMs(int runs, const std::function<void()>& work) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -82,13 +59,7 @@ int main(int argc, char** argv) {
     const QString copy = folder + QStringLiteral("/bench-copy.vlp");
     constexpr int Count = 1000000;
 
-    Sections sections;
-    sections.Resize(Count);
-    for (int i = 0; i < Count; ++i) {
-        sections[i].Name = QStringLiteral("Раздел %1").arg(i);
-        sections[i].Text = QStringLiteral("Текст раздела номер %1, немного слов.").arg(i);
-        sections[i].Offset = qint16(i % 32768);
-    }
+    const Sections sections = BigProject(Count);
     SaveProject(sections, path);
     const qint64 size = QFileInfo(path).size();
 
@@ -102,21 +73,17 @@ int main(int argc, char** argv) {
     for (int r = 0; r < runs; ++r) {
         // Loaded into a new table, as at Velmora's start; the table goes after the timing.
         Sections loaded;
-        loads.push_back(MedianMs(1, [&] { LoadProject(loaded, path); }));
-        saves.push_back(MedianMs(1, [&] { SaveProject(sections, copy); }));
-        cps.push_back(MedianMs(1, [&] { Run({"cp", source, target}); }));
-        freshes.push_back(MedianMs(1, [&] { Run({self, "load", source}); }));
-        splits.push_back(MedianMs(1, [&] { lines = ReadAndSplit(path); }));
+        loads.push_back(Ms([&] { LoadProject(loaded, path); }));
+        saves.push_back(Ms([&] { SaveProject(sections, copy); }));
+        cps.push_back(Ms([&] { Run({"cp", source, target}); }));
+        freshes.push_back(Ms([&] { Run({self, "load", source}); }));
+        splits.push_back(Ms([&] { lines = ReadAndSplit(path); }));
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    load = median(loads);
-    save = median(saves);
-    cp = median(cps);
-    split = median(splits);
-    fresh = median(freshes);
+    load = Median(loads);
+    save = Median(saves);
+    cp = Median(cps);
+    split = Median(splits);
+    fresh = Median(freshes);
     std::printf("project of %d sections, %lld bytes, in %s\n", Count, size, qPrintable(folder));
     std::printf("  LoadProject %8.1f ms   ratio to cp %.2f, to a plain read and split %.2f\n", load,
                 load / cp, load / split);

@@ -2,6 +2,7 @@
 //   bench_trasko FOLDER    runs every measure with files made in FOLDER
 //   bench_trasko bare N    only the floor, as a whole program, for N characters
 
+#include "benchsupport.h"
 #include "frminfo.h"
 #include "support.h"
 
@@ -18,29 +19,6 @@
 #include <vector>
 
 namespace {
-
-// Answers every message at once, so that a run ends by itself.
-class SilentToolkit : public Toolkit {
-public:
-    void MessageBox(const QString&, const QString&, Icon, const QString& detail) override {
-        if (!detail.isEmpty())
-            std::fprintf(stderr, "%s\n", qPrintable(detail));
-    }
-    QString InputBox(const QString&, const QString&, const QString&) override { return {}; }
-    QString SaveFileDialog(const QString&, const QString&, const QString&) override { return {}; }
-};
-
-double MedianMs(const std::function<void()>& work) {
-    std::vector<double> times;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[2];
-}
 
 // The floor: a window like Trasko's, its label set and repainted n times.
 void Floor(int n) {
@@ -96,8 +74,8 @@ int main(int argc, char** argv) {
     for (int n : {1000, 20000}) {
         const QString input = folder + QStringLiteral("/line.txt");
         WriteFile(input, QByteArray(n, 'a'), 0);
-        const double trasko = MedianMs([&] { RunTrasko(input, folder); });
-        const double floor = MedianMs([&] { Floor(n); });
+        const double trasko = MedianMs(5, [&] { RunTrasko(input, folder); });
+        const double floor = MedianMs(5, [&] { Floor(n); });
         std::printf(
             "  first line of %5d characters: Trasko %8.1f ms   floor %8.1f ms   ratio %.2f\n", n,
             trasko, floor, trasko / floor);
@@ -106,8 +84,8 @@ int main(int argc, char** argv) {
     const QString big = folder + QStringLiteral("/big.txt");
     WriteFile(small, "short line", 0);
     WriteFile(big, "short line", qint64(1) << 30);
-    const double one = MedianMs([&] { RunTrasko(small, folder); });
-    const double huge = MedianMs([&] { RunTrasko(big, folder); });
+    const double one = MedianMs(5, [&] { RunTrasko(small, folder); });
+    const double huge = MedianMs(5, [&] { RunTrasko(big, folder); });
     std::printf("  short first line: one-line file %.1f ms   1 GiB file %.1f ms\n", one, huge);
     for (const char* name : {"/line.txt", "/line.txt.bin", "/short.txt", "/short.txt.bin",
                              "/big.txt", "/big.txt.bin", "/Table.dec"})

@@ -7,6 +7,7 @@
 //                                      read and split plainly, in a QListView beside the same
 //                                      five picture buttons, ended once painted
 
+#include "benchsupport.h"
 #include "frmbrowse.h"
 #include "projectfile.h"
 #include "support.h"
@@ -39,13 +40,7 @@ public:
 };
 
 int Make(const QString& path, int count) {
-    Sections sections;
-    sections.Resize(count);
-    for (int i = 0; i < count; ++i) {
-        sections[i].Name = QStringLiteral("Раздел %1").arg(i);
-        sections[i].Text = QStringLiteral("Текст %1").arg(i);
-    }
-    SaveProject(sections, path);
+    SaveProject(BigProject(count), path);
     return 0;
 }
 
@@ -107,19 +102,13 @@ int main(int argc, char** argv) {
         return QApplication::exec();
 
     QApplication::exec();
-    std::vector<double> times;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer timer;
-        timer.start();
+    const double reload = MedianMs(5, [&] {
         browse.Handlers().Reload();
         QApplication::processEvents(); // the list lays itself out and repaints
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
+    });
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("  Reload of %d sections: %.1f ms (median of 5); peak memory %.0f MiB\n",
-                support.ProjectSections.HighestIndex() + 1, times[2],
-                double(usage.ru_maxrss) / 1024);
+                support.ProjectSections.HighestIndex() + 1, reload, double(usage.ru_maxrss) / 1024);
     return 0;
 }

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QStringEncoder>
 #include <QTextDocument>
 #include <QTimer>
 #include <QTranslator>
@@ -102,12 +103,12 @@ public:
         const qsizetype start = Starts[size_t(index.row())];
         const qsizetype end =
             size_t(index.row()) + 1 < Starts.size() ? Starts[size_t(index.row()) + 1] : Text.size();
-        return Text.sliced(start, end - start);
+        return QString::fromUtf8(QByteArrayView(Text).sliced(start, end - start));
     }
 
     void Clear() {
         beginResetModel();
-        Text = QString();
+        Text = QByteArray();
         Starts = {};
         Shown = 0;
         endResetModel();
@@ -116,8 +117,10 @@ public:
     void Add(const QString& line) {
         if (Starts.size() == size_t(Shown))
             QTimer::singleShot(0, this, [this] { Publish(); });
-        Starts.push_back(Text.size());
-        Text += line;
+        const qsizetype at = Text.size();
+        Starts.push_back(at);
+        Text.resize(at + Utf8.requiredSpace(line.size()));
+        Text.truncate(Utf8.appendToBuffer(Text.data() + at, line) - Text.constData());
     }
 
     void Publish() {
@@ -129,7 +132,10 @@ public:
     }
 
 private:
-    QString Text;
+    // The lines in UTF-8, whose digits and blanks take one byte each: a million labels take
+    // a third less memory than in 16-bit characters.
+    QByteArray Text;
+    QStringEncoder Utf8{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     std::vector<qsizetype> Starts;
     int Shown = 0;
 };

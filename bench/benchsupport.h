@@ -1,0 +1,49 @@
+#pragma once
+
+// What the benchmarks share: a toolkit that answers at once, timings and their medians,
+// and the big project that the tests save too.
+
+#include "bigproject.h"
+#include "toolkit.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+// Answers every dialog at once, so that a run ends by itself. Each message is counted, and
+// one that gives a reason goes to the standard error.
+class SilentToolkit : public Toolkit {
+public:
+    int Shown = 0;
+    void MessageBox(const QString& text, const QString&, Icon, const QString& detail) override {
+        ++Shown;
+        if (!detail.isEmpty())
+            std::fprintf(stderr, "%s: %s\n", qPrintable(text), qPrintable(detail));
+    }
+    QString InputBox(const QString&, const QString&, const QString&) override { return {}; }
+    QString SaveFileDialog(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+inline double Median(std::vector<double> figures) {
+    std::sort(figures.begin(), figures.end());
+    return figures[figures.size() / 2];
+}
+
+// The milliseconds that one run of `work` takes.
+inline double Ms(const std::function<void()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The median of `runs` runs of `work`, in milliseconds.
+inline double MedianMs(int runs, const std::function<void()>& work) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i)
+        times.push_back(Ms(work));
+    return Median(times);
+}
