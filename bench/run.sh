@@ -2,9 +2,7 @@
 # Builds the release preset and runs every benchmark, printing figures beside their peers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh --bench
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" >/dev/null
+scripts/build.sh --bench default >/dev/null
 bin=build/default/bin
 export QT_QPA_PLATFORM=offscreen
 echo "== Linjo"

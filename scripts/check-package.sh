@@ -4,9 +4,7 @@
 # through the link on the path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh --tests
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" --target velmora trasko linjo
+scripts/build.sh --tests default velmora trasko linjo
 for entry in packaging/*.desktop; do
     desktop-file-validate "$entry"
 done

@@ -4,9 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
-scripts/install-deps.sh --tests
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)"
+scripts/build.sh --tests fuzz
 work=build/fuzz/work
 for target in project linereader linjo image trasko; do
     corpus=$work/$target

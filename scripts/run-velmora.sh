@@ -12,9 +12,7 @@ if [ -n "$project" ] && [ "${project#/}" = "$project" ]; then
     project="$PWD/$project"
 fi
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" --target velmora trasko linjo
+scripts/build.sh default velmora trasko linjo
 bin=build/default/bin
 # A device's own table, once put there, stays.
 [ -f "$bin/Table.dec" ] || cp examples/Table.dec "$bin/Table.dec"

@@ -2,9 +2,7 @@
 # Renders both of Velmora's windows, opened on the example project, into docs/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" --target screenshots
+scripts/build.sh default screenshots
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp examples/book.vlp "$work/book.vlp"

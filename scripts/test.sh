@@ -5,14 +5,11 @@
 # them, the Debian package is built and checked and each fuzzer runs for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh --tests
 export QT_QPA_PLATFORM=offscreen
-jobs=$(nproc)
 run() {
     echo "== $1 build"
-    cmake --preset "$1" >/dev/null
-    cmake --build --preset "$1" -j "$jobs"
-    ctest --preset "$1" -j "$jobs"
+    scripts/build.sh --tests "$1"
+    ctest --preset "$1" -j "$(nproc)"
 }
 run default
 run core

@@ -7,11 +7,14 @@
 #include <QStringList>
 #include <QTest>
 
+#include "failure.h"
 #include "filename.h"
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include <dirent.h>
@@ -19,10 +22,26 @@
 
 // Small file helpers for tests that work on real files in a temporary folder.
 
+// The failure that `work` ends in; none when it ends without one.
+inline std::optional<Failure> Caught(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const Failure& failure) {
+        return failure;
+    }
+    return std::nullopt;
+}
+
 inline void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Puts the code table `table` into the program folder `folder`, where the programs look
+// for it first.
+inline void WriteCodeTable(const QString& folder, const QByteArray& table) {
+    WriteBytes(QDir(folder).filePath(QStringLiteral("Table.dec")), table);
 }
 
 inline QByteArray ReadBytes(const QString& path) {

@@ -13,6 +13,9 @@
 #include <QStringList>
 #include <QTest>
 
+#include <array>
+#include <functional>
+
 // The four outputs of the system, written as their programs write them, for the tests of
 // what a failed write leaves behind.
 
@@ -29,61 +32,74 @@ public:
 // What each output's target holds before the write.
 inline const QByteArray EarlierOutput = "an earlier file\r\n";
 
-// The kinds of output, as a column of a test's data.
-inline void OutputKinds() {
-    QTest::addColumn<QString>("kind");
-    for (const char* kind : {"project", "image", "linjo", "trasko"})
-        QTest::newRow(kind) << QString::fromLatin1(kind);
-}
-
-// The file each kind writes in its folder.
-inline QString TargetOf(const QString& kind) {
-    return kind == "project" ? "book.vlp" : kind == "image" ? "book.bin" : "in.txt.bin";
-}
-
-// Writes the output of `kind` into `folder` (from its in.txt where it has an input), with the
-// code table in `program`; Linjo runs as the program `linjo` there, or in this process when
-// that is empty. Returns what was reported, the empty text when nothing was.
-inline QString WriteOutput(const QString& kind, const QString& folder, const QString& program,
-                           const QString& linjo = {}) {
-    const QString input = folder + "/in.txt";
+inline QString FailureOf(const std::function<void()>& write) {
     try {
-        if (kind == "project") {
-            SaveProject(BigProject(2000), folder + "/book.vlp");
-            return {};
-        }
-        if (kind == "linjo" && linjo.isEmpty()) {
-            JoinLines(input, input + ".bin");
-            return {};
-        }
+        write();
     } catch (const Failure& failure) {
         return failure.message();
     }
-    if (kind == "image") {
-        Sections sections = BigProject(600);
-        ScriptedToolkit ui;
-        CompileImage(sections, folder + "/book.vlp", program, ui);
-        return ui.Messages.isEmpty() ? QString()
-                                     : ui.Messages[0].Text + ' ' + ui.Messages[0].Detail;
-    }
-    if (kind == "linjo") {
-        QProcess process;
-        process.start(linjo, {input});
-        process.waitForFinished();
-        const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
-        if (process.exitCode() == 1 && errors.startsWith("linjo: "))
-            return errors;
-        qWarning("linjo: %s, status %d, standard error: %s", qPrintable(process.errorString()),
-                 process.exitCode(), qPrintable(errors));
-        return {};
-    }
+    return {};
+}
+
+// Each output is written from `folder`'s in.txt where it has an input, with the code table
+// in `program`; Linjo runs as the program `linjo` there, or in this process when that is
+// empty. Each returns what was reported, the empty text when nothing was.
+
+inline QString WriteProject(const QString& folder, const QString&, const QString&) {
+    return FailureOf([&] { SaveProject(BigProject(2000), folder + "/book.vlp"); });
+}
+
+inline QString WriteImage(const QString& folder, const QString& program, const QString&) {
+    Sections sections = BigProject(600);
+    ScriptedToolkit ui;
+    CompileImage(sections, folder + "/book.vlp", program, ui);
+    return ui.Messages.isEmpty() ? QString() : ui.Messages[0].Text + ' ' + ui.Messages[0].Detail;
+}
+
+inline QString WriteJoined(const QString& folder, const QString&, const QString& linjo) {
+    const QString input = folder + "/in.txt";
+    if (linjo.isEmpty())
+        return FailureOf([&] { JoinLines(input, input + ".bin"); });
+    QProcess process;
+    process.start(linjo, {input});
+    process.waitForFinished();
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    if (process.exitCode() == 1 && errors.startsWith("linjo: "))
+        return errors;
+    qWarning("linjo: %s, status %d, standard error: %s", qPrintable(process.errorString()),
+             process.exitCode(), qPrintable(errors));
+    return {};
+}
+
+inline QString WriteRecoded(const QString& folder, const QString& program, const QString&) {
     SilentInfo info;
     ScriptedToolkit ui;
     QBuffer errors;
     errors.open(QIODevice::WriteOnly);
     Support job;
-    const int status = job.Main(input, program, info, ui, errors);
+    const int status = job.Main(folder + "/in.txt", program, info, ui, errors);
     return status == 1 && errors.data().startsWith("trasko: ")
                ? QString::fromLocal8Bit(errors.data())
                : QString();
+}
+
+// One output of the system: its name, the file it writes in its folder, and its writer.
+struct Output {
+    const char* Name = "";
+    const char* Target = "";
+    QString (*Write)(const QString& folder, const QString& program, const QString& linjo) = nullptr;
+};
+
+inline const std::array<Output, 4> Outputs{{{"project", "book.vlp", WriteProject},
+                                            {"image", "book.bin", WriteImage},
+                                            {"linjo", "in.txt.bin", WriteJoined},
+                                            {"trasko", "in.txt.bin", WriteRecoded}}};
+
+Q_DECLARE_METATYPE(Output)
+
+// The outputs as the one column of a test's data.
+inline void EveryOutput() {
+    QTest::addColumn<Output>("output");
+    for (const Output& output : Outputs)
+        QTest::newRow(output.Name) << output;
 }

@@ -55,7 +55,7 @@ struct BrowseFixture {
     BrowseFixture() {
         Data.ProgramFolder = Dir.filePath("program");
         QDir(Dir.path()).mkdir("program");
-        WriteBytes(Data.ProgramFolder + "/Table.dec", AllBytes());
+        WriteCodeTable(Data.ProgramFolder, AllBytes());
     }
     QString Project() const { return Dir.filePath("book.vlp"); }
 
@@ -66,7 +66,12 @@ struct BrowseFixture {
     }
 };
 
+// One thing a user does in the browse window, as a column of a test's data.
+using BrowseAction = void (*)(BrowseFixture&);
+
 } // namespace
+
+Q_DECLARE_METATYPE(BrowseAction)
 
 class TestBrowse : public QObject {
     Q_OBJECT
@@ -94,12 +99,7 @@ private slots:
         if (!content.isEmpty())
             WriteBytes(f.Project(), content);
         QCOMPARE(f.Browse.Load(f.Project()), BrowseState::Ended);
-        QCOMPARE(f.Dialogs.Messages.size(), 1);
-        QCOMPARE(f.Dialogs.Messages[0].Text, QStringLiteral("Ошибка в файле ") + f.Project());
-        QCOMPARE(f.Dialogs.Messages[0].Title, QStringLiteral("Ошибка..."));
-        QCOMPARE(f.Dialogs.Messages[0].Kind, Icon::Critical);
-        QVERIFY2(f.Dialogs.Messages[0].Detail.contains(detail),
-                 qPrintable(f.Dialogs.Messages[0].Detail));
+        CheckFileErrorBox(f.Dialogs.Messages, f.Project(), detail);
     }
 
     void withoutArgumentTheDialogIsAsked_data() {
@@ -138,20 +138,32 @@ private slots:
     // After each action: which line is selected and whether Command2 is enabled, starting
     // from line 1 selected and Command2 disabled.
     void selectionAndDeleteButtonAfterEachAction_data() {
-        QTest::addColumn<QString>("action");
+        QTest::addColumn<BrowseAction>("action");
         QTest::addColumn<int>("selected");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("click on a line") << "click" << 2 << true;
-        QTest::newRow("add") << "add" << -1 << false;
-        QTest::newRow("add cancelled") << "add cancelled" << 1 << false;
-        QTest::newRow("delete") << "delete" << -1 << false;
-        QTest::newRow("save") << "save" << 1 << false;
-        QTest::newRow("compile") << "compile" << 1 << false;
-        QTest::newRow("about") << "about" << 1 << false;
-        QTest::newRow("edit") << "edit" << -1 << false;
+        QTest::newRow("click on a line") << BrowseAction([](BrowseFixture& f) {
+            f.List.Selected = 2;
+            f.Browse.TopListClick();
+        }) << 2 << true;
+        QTest::newRow("add") << BrowseAction([](BrowseFixture& f) {
+            f.Dialogs.InputAnswers = {"New"};
+            f.Browse.Command1Click();
+        }) << -1 << false;
+        QTest::newRow("add cancelled")
+            << BrowseAction([](BrowseFixture& f) { f.Browse.Command1Click(); }) << 1 << false;
+        QTest::newRow("delete") << BrowseAction([](BrowseFixture& f) { f.Browse.Command2Click(); })
+                                << -1 << false;
+        QTest::newRow("save") << BrowseAction([](BrowseFixture& f) { f.Browse.Command4Click(); })
+                              << 1 << false;
+        QTest::newRow("compile") << BrowseAction([](BrowseFixture& f) { f.Browse.Command5Click(); })
+                                 << 1 << false;
+        QTest::newRow("about") << BrowseAction([](BrowseFixture& f) { f.Browse.Command3Click(); })
+                               << 1 << false;
+        QTest::newRow("edit") << BrowseAction([](BrowseFixture& f) { f.Browse.TopListDblClick(); })
+                              << -1 << false;
     }
     void selectionAndDeleteButtonAfterEachAction() {
-        QFETCH(QString, action);
+        QFETCH(BrowseAction, action);
         QFETCH(int, selected);
         QFETCH(bool, enabled);
         BrowseFixture f;
@@ -160,25 +172,7 @@ private slots:
         QCOMPARE(f.List.Selected, -1);
         f.List.Selected = 1;
         f.Command2.IsEnabled = false;
-        if (action == "click") {
-            f.List.Selected = 2;
-            f.Browse.TopListClick();
-        } else if (action == "add") {
-            f.Dialogs.InputAnswers = {"New"};
-            f.Browse.Command1Click();
-        } else if (action == "add cancelled") {
-            f.Browse.Command1Click();
-        } else if (action == "delete") {
-            f.Browse.Command2Click();
-        } else if (action == "save") {
-            f.Browse.Command4Click();
-        } else if (action == "compile") {
-            f.Browse.Command5Click();
-        } else if (action == "about") {
-            f.Browse.Command3Click();
-        } else if (action == "edit") {
-            f.Browse.TopListDblClick();
-        }
+        action(f);
         QCOMPARE(f.List.Selected, selected);
         QCOMPARE(f.Command2.IsEnabled, enabled);
     }
@@ -250,11 +244,7 @@ private slots:
         f.Data.ProjectSections[1].Name = QStringLiteral("имя 中");
         f.List.Selected = 1;
         f.Browse.Command4Click();
-        QCOMPARE(f.Dialogs.Messages.size(), 1);
-        QCOMPARE(f.Dialogs.Messages[0].Text, QStringLiteral("Ошибка в файле ") + f.Project());
-        QCOMPARE(f.Dialogs.Messages[0].Title, QStringLiteral("Ошибка..."));
-        QCOMPARE(f.Dialogs.Messages[0].Kind, Icon::Critical);
-        QVERIFY(f.Dialogs.Messages[0].Detail.contains("U+4E2D"));
+        CheckFileErrorBox(f.Dialogs.Messages, f.Project(), "U+4E2D");
         QCOMPARE(ReadBytes(f.Project()), ThreeSections);
         QCOMPARE(f.List.Selected, 1);
         QCOMPARE(f.Data.ProjectSections[1].Name, QStringLiteral("имя 中"));

@@ -19,7 +19,7 @@ private slots:
     void loadTakesTheFirst256Bytes() {
         QFETCH(QByteArray, file);
         QTemporaryDir dir;
-        WriteBytes(dir.filePath("Table.dec"), file);
+        WriteCodeTable(dir.path(), file);
         const CodeTable table = LoadCodeTable(dir.path());
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(table.Entries.data()), 256),
                  ReversedTable());
@@ -39,13 +39,10 @@ private slots:
         const QString path = dir.filePath("Table.dec");
         if (size >= 0)
             WriteBytes(path, ReversedTable().left(size));
-        try {
-            (void)LoadCodeTable(dir.path());
-            QFAIL("no failure");
-        } catch (const Failure& failure) {
-            QCOMPARE(failure.path(), path);
-            QVERIFY2(failure.reason().contains(reason), qPrintable(failure.reason()));
-        }
+        const std::optional<Failure> failure = Caught([&] { (void)LoadCodeTable(dir.path()); });
+        QVERIFY2(failure, "no failure");
+        QCOMPARE(failure->path(), path);
+        QVERIFY2(failure->reason().contains(reason), qPrintable(failure->reason()));
         QCOMPARE(QFile::exists(path), size >= 0);
     }
 
@@ -68,7 +65,7 @@ private slots:
         const QString user = config.filePath("velmora/Table.dec");
         QCOMPARE(UserCodeTableFolder() + "/Table.dec", user);
         if (besidePrograms)
-            WriteBytes(program.filePath("Table.dec"), ReversedTable());
+            WriteCodeTable(program.path(), ReversedTable());
         if (inConfiguration) {
             QVERIFY(QDir(config.path()).mkdir("velmora"));
             WriteBytes(user, AllBytes());

@@ -68,7 +68,7 @@ struct ReachableProgram {
     QTemporaryDir Dir;
     ReachableProgram() {
         chmod(QFile::encodeName(Dir.path()).constData(), 0755);
-        WriteBytes(Dir.filePath("Table.dec"), AllBytes());
+        WriteCodeTable(Dir.path(), AllBytes());
         const QString linjo = Dir.filePath("linjo");
         QVERIFY(QFile::copy(QStringLiteral(LINJO_PATH), linjo));
         chmod(QFile::encodeName(linjo).constData(), 0755);
@@ -82,35 +82,34 @@ class TestDiskFaults : public QObject {
     Q_OBJECT
 
 private slots:
-    void aFullDiskLeavesTheEarlierFile_data() { OutputKinds(); }
+    void aFullDiskLeavesTheEarlierFile_data() { EveryOutput(); }
     void aFullDiskLeavesTheEarlierFile() {
-        QFETCH(QString, kind);
+        QFETCH(Output, output);
         SmallDisk disk("1m");
         QVERIFY2(disk.Mounted, "the tmpfs could not be mounted");
         const ReachableProgram program;
         WriteBytes(disk.File("in.txt"), QByteArray(120000, 'x') + "\r\nsecond\r\n");
-        WriteBytes(disk.File(TargetOf(kind)), EarlierOutput);
+        WriteBytes(disk.File(output.Target), EarlierOutput);
         disk.FillUpTo(16384);
         const QStringList before = FolderEntries(disk.Path);
 
-        const QString reported =
-            WriteOutput(kind, disk.Path, program.path(), program.path() + "/linjo");
+        const QString reported = output.Write(disk.Path, program.path(), program.path() + "/linjo");
         QVERIFY2(!reported.isEmpty(), "the failure went unreported");
-        qInfo("%s: %s", qPrintable(kind), qPrintable(reported.trimmed()));
-        QCOMPARE(ReadBytes(disk.File(TargetOf(kind))), EarlierOutput);
+        qInfo("%s: %s", output.Name, qPrintable(reported.trimmed()));
+        QCOMPARE(ReadBytes(disk.File(output.Target)), EarlierOutput);
         QCOMPARE(FolderEntries(disk.Path), before);
     }
 
     void aTargetThatCannotBeReplacedIsLeftAlone_data() {
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Output>("output");
         QTest::addColumn<bool>("closedFolder");
-        for (const char* kind : {"project", "image", "linjo", "trasko"}) {
-            QTest::addRow("%s, read-only file", kind) << QString::fromLatin1(kind) << false;
-            QTest::addRow("%s, closed folder", kind) << QString::fromLatin1(kind) << true;
+        for (const Output& output : Outputs) {
+            QTest::addRow("%s, read-only file", output.Name) << output << false;
+            QTest::addRow("%s, closed folder", output.Name) << output << true;
         }
     }
     void aTargetThatCannotBeReplacedIsLeftAlone() {
-        QFETCH(QString, kind);
+        QFETCH(Output, output);
         QFETCH(bool, closedFolder);
         SmallDisk disk("4m");
         QVERIFY2(disk.Mounted, "the tmpfs could not be mounted");
@@ -118,7 +117,7 @@ private slots:
         QDir(disk.Path).mkdir("work");
         const QString folder = disk.File("work");
         WriteBytes(folder + "/in.txt", "line\r\n");
-        const QString target = folder + '/' + TargetOf(kind);
+        const QString target = folder + '/' + output.Target;
         WriteBytes(target, EarlierOutput);
         chmod(QFile::encodeName(target).constData(), closedFolder ? 0666 : 0444);
         chmod(QFile::encodeName(folder).constData(), closedFolder ? 0555 : 0777);
@@ -127,7 +126,7 @@ private slots:
         QString reported;
         {
             AsNobody nobody;
-            reported = WriteOutput(kind, folder, program.path(), program.path() + "/linjo");
+            reported = output.Write(folder, program.path(), program.path() + "/linjo");
         }
         QVERIFY2(!reported.isEmpty(), "the failure went unreported");
         QCOMPARE(ReadBytes(target), EarlierOutput);

@@ -21,7 +21,7 @@ struct CompileFixture {
     Sections Table;
 
     CompileFixture() {
-        WriteBytes(ProgramDir.filePath("Table.dec"), ReversedTable());
+        WriteCodeTable(ProgramDir.path(), ReversedTable());
         ResetSections(Table);
     }
 
@@ -124,7 +124,7 @@ private slots:
 
     void everyOffsetPointsAtItsText() {
         CompileFixture f;
-        WriteBytes(f.ProgramDir.filePath("Table.dec"), AllBytes());
+        WriteCodeTable(f.ProgramDir.path(), AllBytes());
         const QStringList names{"Один", "Два", "", "Четыре", "Пять"};
         const QStringList texts{"Первый", "", "третий текст", "x", "пятый"};
         f.Fill(names, texts);
@@ -225,11 +225,7 @@ private slots:
         if (size >= 0)
             WriteBytes(table, QByteArray(size, 'x'));
         f.Compile();
-        QCOMPARE(f.Ui.Messages.size(), 1);
-        QCOMPARE(f.Ui.Messages[0].Text, QStringLiteral("Ошибка в файле ") + table);
-        QCOMPARE(f.Ui.Messages[0].Title, QStringLiteral("Ошибка..."));
-        QCOMPARE(f.Ui.Messages[0].Kind, Icon::Critical);
-        QVERIFY(!f.Ui.Messages[0].Detail.isEmpty());
+        CheckFileErrorBox(f.Ui.Messages, table);
         QVERIFY(FolderEntries(f.ProjectDir.path()).isEmpty());
         QCOMPARE(QFile::exists(table), size >= 0);
     }
@@ -238,7 +234,7 @@ private slots:
         CompileFixture f;
         f.Fill({"a"}, {"b"});
         f.Compile();
-        WriteBytes(f.ProgramDir.filePath("Table.dec"), AllBytes());
+        WriteCodeTable(f.ProgramDir.path(), AllBytes());
         f.Compile();
         QCOMPARE(ReadBytes(f.ImageFile()), QByteArray("\xFD\x00\x05"
                                                       "a b \r\n",

@@ -102,13 +102,10 @@ private slots:
         sections[1].Text = text;
         if (named == "U+4E2D")
             sections[1].Name = QStringLiteral("имя 中");
-        try {
-            SaveProject(sections, path);
-            QFAIL("no failure");
-        } catch (const Failure& failure) {
-            QCOMPARE(failure.path(), path);
-            QVERIFY2(failure.reason().contains(named), qPrintable(failure.reason().left(200)));
-        }
+        const std::optional<Failure> failure = Caught([&] { SaveProject(sections, path); });
+        QVERIFY2(failure, "no failure");
+        QCOMPARE(failure->path(), path);
+        QVERIFY2(failure->reason().contains(named), qPrintable(failure->reason().left(200)));
         QCOMPARE(ReadBytes(path), QByteArray("0\r\n00000\r\n\r\n"));
         QCOMPARE(FolderEntries(dir.path()), QStringList{"book.vlp"});
     }

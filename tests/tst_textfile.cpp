@@ -78,12 +78,9 @@ private slots:
     void characterWithoutCodeIsNamed() {
         QFETCH(QString, text);
         QFETCH(QString, named);
-        try {
-            (void)ToCodePage(text);
-            QFAIL("no failure");
-        } catch (const Failure& failure) {
-            QVERIFY2(failure.reason().contains(named), qPrintable(failure.reason()));
-        }
+        const std::optional<Failure> failure = Caught([&] { (void)ToCodePage(text); });
+        QVERIFY2(failure, "no failure");
+        QVERIFY2(failure->reason().contains(named), qPrintable(failure->reason()));
     }
 
     void linesEndAtCrLfOrLf_data() {
@@ -136,12 +133,10 @@ private slots:
         QTemporaryDir dir;
         WriteBytes(dir.filePath("empty.txt"), QByteArray());
         QVERIFY_THROWS_EXCEPTION(Failure, ReadFirstLine(dir.filePath("empty.txt")));
-        try {
-            (void)ReadFirstLine(dir.filePath("missing.txt"));
-            QFAIL("no failure");
-        } catch (const Failure& failure) {
-            QCOMPARE(failure.path(), dir.filePath("missing.txt"));
-        }
+        const std::optional<Failure> failure =
+            Caught([&] { (void)ReadFirstLine(dir.filePath("missing.txt")); });
+        QVERIFY2(failure, "no failure");
+        QCOMPARE(failure->path(), dir.filePath("missing.txt"));
     }
 
     void atomicWriteReplacesWhole() {
@@ -156,12 +151,9 @@ private slots:
     void atomicWriteFailureNamesTheFile() {
         QTemporaryDir dir;
         const QString path = dir.filePath("no such folder/out.bin");
-        try {
-            WriteFileAtomically(path, "x");
-            QFAIL("no failure");
-        } catch (const Failure& failure) {
-            QCOMPARE(failure.path(), path);
-        }
+        const std::optional<Failure> failure = Caught([&] { WriteFileAtomically(path, "x"); });
+        QVERIFY2(failure, "no failure");
+        QCOMPARE(failure->path(), path);
         QVERIFY(FolderEntries(dir.path()).isEmpty());
     }
 
@@ -205,13 +197,11 @@ private slots:
         TextReader reader(path);
         QCOMPARE(reader.ReadLine(), QStringLiteral("line"));
         QCOMPARE(PathExists(path), true);
-        try {
-            (void)ReadFirstLine(path + PathFromBytes("\xff"));
-            QFAIL("no failure");
-        } catch (const Failure& failure) {
-            QVERIFY2(failure.message().contains(QChar::ReplacementCharacter),
-                     qPrintable(failure.message()));
-        }
+        const std::optional<Failure> failure =
+            Caught([&] { (void)ReadFirstLine(path + PathFromBytes("\xff")); });
+        QVERIFY2(failure, "no failure");
+        QVERIFY2(failure->message().contains(QChar::ReplacementCharacter),
+                 qPrintable(failure->message()));
     }
 
     // A link stays a link, and the file keeps its permissions.

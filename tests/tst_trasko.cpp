@@ -46,13 +46,18 @@ struct TraskoFixture {
 
     TraskoFixture() {
         QDir(Dir.path()).mkdir("program");
-        WriteBytes(Program + "/Table.dec", ReversedTable());
+        WriteCodeTable(Program, ReversedTable());
         Errors.open(QIODevice::WriteOnly);
     }
     int Run(const QString& input) { return Job.Main(input, Program, Info, Ui, Errors); }
 };
 
+// Spoils one thing a run needs in the fixture; gives the input to run on.
+using TraskoSetup = QString (*)(TraskoFixture&);
+
 } // namespace
+
+Q_DECLARE_METATYPE(TraskoSetup)
 
 class TestTrasko : public QObject {
     Q_OBJECT
@@ -91,7 +96,7 @@ private slots:
         QByteArray table = AllBytes();
         table[13] = 'R';
         table[10] = 'N';
-        WriteBytes(f.Program + "/Table.dec", table);
+        WriteCodeTable(f.Program, table);
         WriteBytes(f.Dir.filePath("a.txt"), "x\ry\r\nz");
         QCOMPARE(f.Run(f.Dir.filePath("a.txt")), 0);
         QCOMPARE(ReadBytes(f.Dir.filePath("a.txt.bin")), QByteArray("xRy\r\n"));
@@ -106,42 +111,39 @@ private slots:
     }
 
     void aStoppedRunIsReportedAndWritesNothing_data() {
-        QTest::addColumn<QString>("setup");
+        QTest::addColumn<TraskoSetup>("setup");
         QTest::addColumn<QString>("concerned");
-        QTest::newRow("input missing") << ""
-                                       << "missing.txt";
-        QTest::newRow("input empty") << "empty"
-                                     << "a.txt";
-        QTest::newRow("table missing") << "no table"
-                                       << "program/Table.dec";
-        QTest::newRow("table short") << "short table"
-                                     << "program/Table.dec";
-        QTest::newRow("output not writable") << "output blocked"
-                                             << "a.txt.bin";
+        QTest::newRow("input missing")
+            << TraskoSetup([](TraskoFixture& f) { return f.Dir.filePath("missing.txt"); })
+            << "missing.txt";
+        QTest::newRow("input empty") << TraskoSetup([](TraskoFixture& f) {
+            WriteBytes(f.Dir.filePath("a.txt"), QByteArray());
+            return f.Dir.filePath("a.txt");
+        }) << "a.txt";
+        QTest::newRow("table missing") << TraskoSetup([](TraskoFixture& f) {
+            QFile::remove(f.Program + "/Table.dec");
+            return f.Dir.filePath("a.txt");
+        }) << "program/Table.dec";
+        QTest::newRow("table short") << TraskoSetup([](TraskoFixture& f) {
+            WriteCodeTable(f.Program, QByteArray(255, 'x'));
+            return f.Dir.filePath("a.txt");
+        }) << "program/Table.dec";
+        QTest::newRow("output not writable") << TraskoSetup([](TraskoFixture& f) {
+            QDir(f.Dir.path()).mkdir("a.txt.bin");
+            return f.Dir.filePath("a.txt");
+        }) << "a.txt.bin";
     }
     void aStoppedRunIsReportedAndWritesNothing() {
-        QFETCH(QString, setup);
+        QFETCH(TraskoSetup, setup);
         QFETCH(QString, concerned);
         TraskoFixture f;
-        QString input = f.Dir.filePath("a.txt");
-        WriteBytes(input, setup == "empty" ? QByteArray() : QByteArray("text\r\n"));
-        if (setup.isEmpty())
-            input = f.Dir.filePath("missing.txt");
-        if (setup == "no table")
-            QFile::remove(f.Program + "/Table.dec");
-        if (setup == "short table")
-            WriteBytes(f.Program + "/Table.dec", QByteArray(255, 'x'));
-        if (setup == "output blocked")
-            QDir(f.Dir.path()).mkdir("a.txt.bin");
+        WriteBytes(f.Dir.filePath("a.txt"), "text\r\n");
+        const QString input = setup(f);
         const QStringList before = FolderEntries(f.Dir.path());
 
         QCOMPARE(f.Run(input), 1);
         const QString path = f.Dir.filePath(concerned);
-        QCOMPARE(f.Ui.Messages.size(), 1);
-        QCOMPARE(f.Ui.Messages[0].Text, QStringLiteral("Ошибка в файле ") + path);
-        QCOMPARE(f.Ui.Messages[0].Title, QStringLiteral("Ошибка..."));
-        QCOMPARE(f.Ui.Messages[0].Kind, Icon::Critical);
-        QVERIFY(!f.Ui.Messages[0].Detail.isEmpty());
+        CheckFileErrorBox(f.Ui.Messages, path);
         QCOMPARE(f.Info.Log.mid(f.Info.Log.size() - 2),
                  QStringList({"close", "message Ошибка в файле " + path}));
         const QByteArray errors = f.Errors.data();

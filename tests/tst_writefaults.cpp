@@ -12,8 +12,8 @@ namespace {
 struct Folders {
     QTemporaryDir Work, Program;
     QString Target;
-    explicit Folders(const QString& kind) : Target(Work.filePath(TargetOf(kind))) {
-        WriteBytes(Program.filePath("Table.dec"), AllBytes());
+    explicit Folders(const Output& output) : Target(Work.filePath(output.Target)) {
+        WriteCodeTable(Program.path(), AllBytes());
         WriteBytes(Work.filePath("in.txt"), QByteArray(30000, 'x') + "\r\nsecond\r\n");
         WriteBytes(Target, EarlierOutput);
     }
@@ -29,44 +29,41 @@ class TestWriteFaults : public QObject {
 
 private slots:
     void faultsInEveryOutput_data() {
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Output>("output");
         QTest::addColumn<qint64>("shortWrites");
         QTest::addColumn<qint64>("fullAt");
         QTest::addColumn<bool>("failingSync");
-        for (const char* kind : {"project", "image", "linjo", "trasko"}) {
-            QTest::addRow("%s, short writes", kind)
-                << QString(kind) << qint64(7) << qint64(-1) << false;
-            QTest::addRow("%s, full at once", kind)
-                << QString(kind) << qint64(0) << qint64(0) << false;
+        for (const Output& output : Outputs) {
+            const char* const kind = output.Name;
+            QTest::addRow("%s, short writes", kind) << output << qint64(7) << qint64(-1) << false;
+            QTest::addRow("%s, full at once", kind) << output << qint64(0) << qint64(0) << false;
             QTest::addRow("%s, full after a byte", kind)
-                << QString(kind) << qint64(0) << qint64(1) << false;
-            QTest::addRow("%s, full midway", kind)
-                << QString(kind) << qint64(0) << qint64(9000) << false;
+                << output << qint64(0) << qint64(1) << false;
+            QTest::addRow("%s, full midway", kind) << output << qint64(0) << qint64(9000) << false;
             QTest::addRow("%s, short writes, then full", kind)
-                << QString(kind) << qint64(3) << qint64(20) << false;
-            QTest::addRow("%s, failing sync", kind)
-                << QString(kind) << qint64(0) << qint64(-1) << true;
+                << output << qint64(3) << qint64(20) << false;
+            QTest::addRow("%s, failing sync", kind) << output << qint64(0) << qint64(-1) << true;
         }
     }
     void faultsInEveryOutput() {
-        QFETCH(QString, kind);
+        QFETCH(Output, output);
         QFETCH(qint64, shortWrites);
         QFETCH(qint64, fullAt);
         QFETCH(bool, failingSync);
 
         // What the output is without faults, to compare a run of short writes with.
-        Folders clean(kind);
-        QCOMPARE(WriteOutput(kind, clean.Work.path(), clean.Program.path()), QString());
+        Folders clean(output);
+        QCOMPARE(output.Write(clean.Work.path(), clean.Program.path(), {}), QString());
         const QByteArray whole = ReadBytes(clean.Target);
         QVERIFY(whole.size() > 9000);
 
-        Folders f(kind);
+        Folders f(output);
         const QStringList before = FolderEntries(f.Work.path());
         QString reported;
         {
             const ReplacingFile::Faults faults{shortWrites, fullAt, failingSync};
             const ReplacingFile::InjectedFaults injected(faults);
-            reported = WriteOutput(kind, f.Work.path(), f.Program.path());
+            reported = output.Write(f.Work.path(), f.Program.path(), {});
         }
         if (fullAt < 0 && !failingSync) {
             QCOMPARE(reported, QString());

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what the build needs, then configures and builds one preset: all of it, or the
+# targets named.
+#   scripts/build.sh [--tests|--bench] PRESET [TARGET...]
+# --tests and --bench install what the tests or the benchmarks add as well.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+packages=()
+case "${1:-}" in
+    --tests | --bench) packages=("$1"); shift ;;
+esac
+[ $# -ge 1 ] || { echo "usage: scripts/build.sh [--tests|--bench] PRESET [TARGET...]" >&2; exit 2; }
+preset=$1
+shift
+targets=()
+for target in "$@"; do
+    targets+=(--target "$target")
+done
+scripts/install-deps.sh "${packages[@]}"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)" "${targets[@]}"
