@@ -3,6 +3,7 @@
 #include "failure.h"
 #include "toolkit.h"
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <new>
@@ -70,6 +71,21 @@ void DeleteSection(Sections& sections, int index) {
         return;
     }
     sections.Remove(index);
+}
+
+void Sections::Move(int from, int to) {
+    const auto at = [this](int index) { return Entries.begin() + index; };
+    if (from < to)
+        std::rotate(at(from), at(from + 1), at(to + 1));
+    else
+        std::rotate(at(to), at(from), at(from + 1));
+}
+
+void MoveSection(Sections& sections, int from, int to) {
+    const int highest = sections.HighestIndex();
+    if (from < 0 || to < 0 || from > highest || to > highest)
+        return;
+    sections.Move(from, to);
 }
 
 void RecalcOffsets(Sections& sections, Toolkit& toolkit) {

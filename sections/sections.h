@@ -36,6 +36,8 @@ public:
     void Resize(qint64 count, qint64 memoryBudget = TableMemoryBudget());
     void Append(Section section) { Entries.push_back(std::move(section)); }
     void Remove(int index) { Entries.erase(Entries.begin() + index); }
+    // The entry at `from` goes to `to`; those between shift by one place towards `from`.
+    void Move(int from, int to);
 
 private:
     std::vector<Section> Entries;
@@ -50,6 +52,11 @@ void AppendSection(Sections& sections, const QString& name);
 // Removes the entry at `index`; later entries move down by one and keep their fields.
 // Deleting the only entry leaves one empty entry; an index outside the table changes nothing.
 void DeleteSection(Sections& sections, int index);
+
+// Moves the entry at `from` to the place `to`, as a line is dragged in the list: the entries
+// between shift by one and every entry keeps its fields, offsets included. An index outside
+// the table changes nothing.
+void MoveSection(Sections& sections, int from, int to);
 
 // Sets every entry's offset to the number of text characters of all entries before it.
 // Where that total passes what the field holds (32767), "Error compiling" is shown once

@@ -18,6 +18,7 @@ public:
     }
     void AddItem(const QString& line) override { Lines.append(line); }
     int ListIndex() const override { return Selected; }
+    void Select(int index) override { Selected = index; }
 };
 
 class ScriptedButton : public PushButton {

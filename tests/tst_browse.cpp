@@ -349,6 +349,124 @@ private slots:
         QVERIFY(f.Dialogs.Messages.isEmpty());
         QVERIFY(!QFile::exists(f.Project()));
     }
+
+    // A move changes the table and the list only: the moved line stays selected, each
+    // section keeps its offset, and nothing is saved.
+    void movesKeepTheMovedLineSelected_data() {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<BrowseAction>("action");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("selectedAfter");
+        const QStringList asLoaded{"Intro (0)", "Part (5)", "End (10)"};
+        const BrowseAction up = [](BrowseFixture& f) { f.Browse.MoveUp(); };
+        const BrowseAction down = [](BrowseFixture& f) { f.Browse.MoveDown(); };
+        QTest::newRow("first down")
+            << 0 << down << QStringList{"Part (5)", "Intro (0)", "End (10)"} << 1;
+        QTest::newRow("last up") << 2 << up << QStringList{"Intro (0)", "End (10)", "Part (5)"}
+                                 << 1;
+        QTest::newRow("first up") << 0 << up << asLoaded << 0;
+        QTest::newRow("last down") << 2 << down << asLoaded << 2;
+        QTest::newRow("none selected") << -1 << down << asLoaded << -1;
+        QTest::newRow("first dragged below the last")
+            << 0 << BrowseAction([](BrowseFixture& f) { f.Browse.TopListDrop(0, 3); })
+            << QStringList{"Part (5)", "End (10)", "Intro (0)"} << 2;
+        QTest::newRow("last dragged above the first")
+            << 2 << BrowseAction([](BrowseFixture& f) { f.Browse.TopListDrop(2, 0); })
+            << QStringList{"End (10)", "Intro (0)", "Part (5)"} << 0;
+        QTest::newRow("dragged just below itself")
+            << 1 << BrowseAction([](BrowseFixture& f) { f.Browse.TopListDrop(1, 2); }) << asLoaded
+            << 1;
+        QTest::newRow("dragged from outside the list")
+            << 1 << BrowseAction([](BrowseFixture& f) { f.Browse.TopListDrop(5, 0); }) << asLoaded
+            << 1;
+    }
+    void movesKeepTheMovedLineSelected() {
+        QFETCH(int, selected);
+        QFETCH(BrowseAction, action);
+        QFETCH(QStringList, lines);
+        QFETCH(int, selectedAfter);
+        BrowseFixture f;
+        f.Start();
+        f.List.Selected = selected;
+        f.Command2.IsEnabled = false;
+        action(f);
+        QCOMPARE(f.List.Lines, lines);
+        QCOMPARE(f.List.Selected, selectedAfter);
+        QCOMPARE(f.Command2.IsEnabled, selectedAfter != selected);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(SectionLabel(f.Data.ProjectSections, i), lines[i]);
+        QCOMPARE(ReadBytes(f.Project()), ThreeSections);
+        QVERIFY(f.Dialogs.Messages.isEmpty());
+    }
+
+    // Dropped files append a section each, in order, as an add and an edit would; the first
+    // that fails is reported, and those before it stay added.
+    void droppedFilesAppendSections_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<QString>("failed");
+        QTest::newRow("two") << QStringList{"Покупки.txt", "old.txt"}
+                             << QStringList{"Покупки (0)", "old (0)"} << QString();
+        QTest::newRow("the second fails") << QStringList{"Покупки.txt", "wide.txt", "old.txt"}
+                                          << QStringList{"Покупки (0)"} << "wide.txt";
+        QTest::newRow("the first is missing")
+            << QStringList{"missing.txt", "old.txt"} << QStringList{} << "missing.txt";
+    }
+    void droppedFilesAppendSections() {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, added);
+        QFETCH(QString, failed);
+        BrowseFixture f;
+        f.Start();
+        WriteBytes(f.Dir.filePath("Покупки.txt"), "молоко\r\nхлеб\r\n");
+        WriteBytes(f.Dir.filePath("old.txt"), "\xF1\xF2\xE0\xF0\xFB\xE9\n");
+        WriteBytes(f.Dir.filePath("wide.txt"), "中\r\n");
+        QStringList paths;
+        for (const QString& file : files)
+            paths.append(f.Dir.filePath(file));
+        f.List.Selected = 1;
+        f.Browse.TopListDropFiles(paths);
+        QCOMPARE(f.List.Lines, QStringList({"Intro (0)", "Part (5)", "End (10)"}) + added);
+        QCOMPARE(f.List.Selected, -1);
+        if (failed.isEmpty())
+            QVERIFY(f.Dialogs.Messages.isEmpty());
+        else
+            CheckFileErrorBox(f.Dialogs.Messages, f.Dir.filePath(failed));
+        const Sections& sections = f.Data.ProjectSections;
+        if (!added.isEmpty())
+            QCOMPARE(sections[3], (Section{"молоко хлеб", 0, "Покупки"}));
+        if (added.size() > 1)
+            QCOMPARE(sections[4], (Section{"старый", 0, "old"}));
+        QCOMPARE(ReadBytes(f.Project()), ThreeSections);
+    }
+
+    // The context menu offers what would do something: with no line selected only an add,
+    // and no move past either end.
+    void availableActionsFollowTheSelection_data() {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("available");
+        QTest::newRow("none") << -1 << "add";
+        QTest::newRow("first") << 0 << "edit add delete down";
+        QTest::newRow("middle") << 1 << "edit add delete up down";
+        QTest::newRow("last") << 2 << "edit add delete up";
+    }
+    void availableActionsFollowTheSelection() {
+        QFETCH(int, selected);
+        QFETCH(QString, available);
+        BrowseFixture f;
+        f.Start();
+        f.List.Selected = selected;
+        const BrowseHandlers::Actions actions = f.Browse.Available();
+        QStringList shown;
+        for (const auto& [on, name] : {std::pair{actions.Edit, "edit"},
+                                       {actions.Add, "add"},
+                                       {actions.Delete, "delete"},
+                                       {actions.MoveUp, "up"},
+                                       {actions.MoveDown, "down"}})
+            if (on)
+                shown.append(name);
+        QCOMPARE(shown.join(' '), available);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBrowse)

@@ -1,8 +1,15 @@
 #include "failure.h"
+#include "filename.h"
+#include "fixtures.h"
 #include "scriptedtoolkit.h"
 #include "sections.h"
+#include "textfile.h"
+#include "textsection.h"
 
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -114,6 +121,128 @@ private slots:
         QCOMPARE(ui.Messages[0].Kind, Icon::None);
         RecalcOffsets(sections, ui);
         QCOMPARE(ui.Messages.size(), 2);
+    }
+
+    // Each entry keeps its text, name and offset as it moves; the others close up.
+    void moveTakesAnEntryToAnotherPlace_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("first to last") << 0 << 3 << "bcda";
+        QTest::newRow("last to first") << 3 << 0 << "dabc";
+        QTest::newRow("neighbours swap down") << 1 << 2 << "acbd";
+        QTest::newRow("neighbours swap up") << 2 << 1 << "acbd";
+        QTest::newRow("inner, down") << 1 << 3 << "acdb";
+        QTest::newRow("same place") << 2 << 2 << "abcd";
+        QTest::newRow("from outside") << 4 << 0 << "abcd";
+        QTest::newRow("to outside") << 0 << 4 << "abcd";
+        QTest::newRow("below 0") << -1 << 2 << "abcd";
+        QTest::newRow("to below 0") << 2 << -1 << "abcd";
+    }
+    void moveTakesAnEntryToAnotherPlace() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, order);
+        Sections sections = Table({"a", "b", "c", "d"}, {1, 2, 3, 4});
+        for (int i = 0; i < 4; ++i)
+            sections[i].Offset = qint16(100 + i);
+        MoveSection(sections, from, to);
+        QCOMPARE(sections.HighestIndex(), 3);
+        for (int i = 0; i < 4; ++i) {
+            const int was = order[i].unicode() - u'a';
+            QCOMPARE(sections[i].Name, QString(order[i]));
+            QCOMPARE(sections[i].Text.size(), was + 1);
+            QCOMPARE(sections[i].Offset, qint16(100 + was));
+        }
+    }
+
+    // A dropped text file: its name less the last extension, its lines joined by spaces,
+    // read as UTF-8 where it is valid UTF-8 and as Windows-1251 otherwise.
+    void aTextFileMakesASection_data() {
+        QTest::addColumn<QByteArray>("fileName");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("utf-8 with a byte-order mark, CR LF")
+            << QByteArray("Покупки.txt") << QByteArray("\xEF\xBB\xBFмолоко\r\nхлеб\r\n")
+            << "Покупки"
+            << "молоко хлеб";
+        QTest::newRow("LF, no last line end")
+            << QByteArray("a.txt") << QByteArray("one\ntwo") << "a"
+            << "one two";
+        QTest::newRow("empty lines and mixed ends")
+            << QByteArray("b.txt") << QByteArray("a\r\n\nb\r\n\r\n") << "b"
+            << "a  b ";
+        QTest::newRow("a lone CR") << QByteArray("c.txt") << QByteArray("a\rb\r\n") << "c"
+                                   << "a b";
+        QTest::newRow("empty") << QByteArray("d.txt") << QByteArray() << "d"
+                               << "";
+        QTest::newRow("windows-1251")
+            << QByteArray("e.txt") << QByteArray("\xEC\xEE\xEB\xEE\r\n") << "e"
+            << "моло";
+        QTest::newRow("utf-8 cut short is windows-1251")
+            << QByteArray("f.txt") << QByteArray("\xD0\xBC\xD0") << "f"
+            << "РјР";
+        QTest::newRow("a mark before bytes that are not utf-8")
+            << QByteArray("g.txt") << QByteArray("\xEF\xBB\xBF\xFF") << "g"
+            << "п»їя";
+        QTest::newRow("only the last extension goes")
+            << QByteArray("notes.tar.gz") << QByteArray("x") << "notes.tar"
+            << "x";
+        QTest::newRow("a name that starts with its dot")
+            << QByteArray(".profile") << QByteArray("x") << ".profile"
+            << "x";
+        QTest::newRow("no extension") << QByteArray("plain") << QByteArray("x") << "plain"
+                                      << "x";
+        QTest::newRow("line breaks in the name")
+            << QByteArray("two\r\nlines\n.txt") << QByteArray("x") << "two  lines "
+            << "x";
+        QTest::newRow("a name in windows-1251") << NotUtf8Name << QByteArray("x") << "Пример"
+                                                << "x";
+    }
+    void aTextFileMakesASection() {
+        QFETCH(QByteArray, fileName);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const RemovesRawNames cleanup{dir.path()};
+        const QString path = dir.path() + '/' + PathFromBytes(fileName);
+        WriteFileAtomically(path, content);
+        const Section section = SectionFromTextFile(path);
+        QCOMPARE(section.Name, name);
+        QCOMPARE(section.Text, text);
+        QCOMPARE(section.Offset, qint16(0));
+    }
+
+    void aFileThatMakesNoSectionFails_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a character without a code") << "a.txt"
+                                                    << "U+4E2D";
+        QTest::newRow("a name without a code") << "中.txt"
+                                               << "U+4E2D";
+        QTest::newRow("missing") << "missing.txt"
+                                 << "Cannot open for reading";
+        QTest::newRow("a folder") << "folder.txt"
+                                  << "not a regular file";
+        QTest::newRow("a pipe") << "pipe.txt"
+                                << "not a regular file";
+    }
+    void aFileThatMakesNoSectionFails() {
+        QFETCH(QString, fileName);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        WriteBytes(dir.filePath("a.txt"), "слово 中\r\n");
+        WriteBytes(dir.filePath("中.txt"), "слово\r\n");
+        QDir(dir.path()).mkdir("folder.txt");
+        QCOMPARE(mkfifo(QFile::encodeName(dir.filePath("pipe.txt")).constData(), 0600), 0);
+        const QString path = dir.filePath(fileName);
+        const std::optional<Failure> failure = Caught([&] { (void)SectionFromTextFile(path); });
+        QVERIFY2(failure, "no failure");
+        QCOMPARE(failure->path(), path);
+        QVERIFY2(failure->reason().contains(reason, Qt::CaseInsensitive),
+                 qPrintable(failure->reason()));
     }
 
     void aTableTooLargeForMemoryFails() {

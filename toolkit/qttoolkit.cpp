@@ -97,6 +97,12 @@ public:
 
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : Shown; }
 
+    // A line may be dragged where its view lets it; the view says what a drop does.
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        const Qt::ItemFlags flags = QAbstractListModel::flags(index);
+        return index.isValid() ? flags | Qt::ItemIsDragEnabled : flags;
+    }
+
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole || index.row() < 0 || index.row() >= Shown)
             return {};
@@ -150,6 +156,13 @@ void QtListBox::Clear() {
 
 void QtListBox::AddItem(const QString& line) {
     Model->Add(line);
+}
+
+void QtListBox::Select(int index) {
+    Model->Publish();
+    const QModelIndex line = Model->index(index, 0);
+    View->setCurrentIndex(line);
+    View->scrollTo(line);
 }
 
 int QtListBox::ListIndex() const {

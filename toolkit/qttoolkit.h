@@ -40,6 +40,7 @@ public:
     void Clear() override;
     void AddItem(const QString& line) override;
     int ListIndex() const override;
+    void Select(int index) override;
 
 private:
     QListView* View;

@@ -47,6 +47,8 @@ public:
     virtual void AddItem(const QString& line) = 0;
     // The selected line counted from 0, or -1 when none is selected.
     virtual int ListIndex() const = 0;
+    // Selects the line at `index` and brings it into sight.
+    virtual void Select(int index) = 0;
 };
 
 // A push button.

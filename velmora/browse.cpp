@@ -4,6 +4,7 @@
 #include "image.h"
 #include "projectfile.h"
 #include "support.h"
+#include "textsection.h"
 #include "toolkit.h"
 
 BrowseHandlers::BrowseHandlers(Support& support, Toolkit& toolkit, ListBox& topList,
@@ -94,6 +95,51 @@ void BrowseHandlers::TopListDblClick() {
     Reload();
     if (!Data.ProjectPath.isEmpty())
         Save();
+}
+
+void BrowseHandlers::MoveUp() {
+    const int selected = TopList.ListIndex();
+    if (selected > 0)
+        Move(selected, selected - 1);
+}
+
+void BrowseHandlers::MoveDown() {
+    const int selected = TopList.ListIndex();
+    if (selected >= 0 && selected < Data.ProjectSections.HighestIndex())
+        Move(selected, selected + 1);
+}
+
+void BrowseHandlers::TopListDrop(int from, int before) {
+    // Taken out first, the line lands one place earlier when it goes further down.
+    Move(from, before > from ? before - 1 : before);
+}
+
+void BrowseHandlers::Move(int from, int to) {
+    const int highest = Data.ProjectSections.HighestIndex();
+    if (from < 0 || from > highest || to < 0 || to > highest || from == to)
+        return;
+    MoveSection(Data.ProjectSections, from, to);
+    Reload();
+    TopList.Select(to);
+    TopListClick();
+}
+
+void BrowseHandlers::TopListDropFiles(const QStringList& paths) {
+    for (const QString& path : paths) {
+        try {
+            Data.ProjectSections.Append(SectionFromTextFile(path));
+        } catch (const Failure& failure) {
+            ShowFileError(Dialogs, path, failure.reason());
+            break;
+        }
+    }
+    Reload();
+}
+
+BrowseHandlers::Actions BrowseHandlers::Available() const {
+    const int selected = TopList.ListIndex();
+    return {selected >= 0, true, selected >= 0, selected > 0,
+            selected >= 0 && selected < Data.ProjectSections.HighestIndex()};
 }
 
 QString BrowseHandlers::AskProjectPath() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 struct Support;
 class Toolkit;
@@ -32,11 +33,28 @@ public:
     void TopListClick();
     void TopListDblClick();
 
+    // Moving the selected section one place up or down (Ctrl+Up, Ctrl+Down), or the section
+    // whose line is dragged to just before the line `before` (the line count for the end).
+    // The moved line stays selected; nothing is saved.
+    void MoveUp();
+    void MoveDown();
+    void TopListDrop(int from, int before);
+    // Text files dropped onto the list: each appends a section, in order, until one fails.
+    void TopListDropFiles(const QStringList& paths);
+
+    // Which of the list's actions would do something now, for its context menu.
+    struct Actions {
+        bool Edit, Add, Delete, MoveUp, MoveDown;
+    };
+    Actions Available() const;
+
 private:
     // Asks for a project path in the save dialog; empty when cancelled.
     QString AskProjectPath();
     // Saves to the project path, reporting a failure; the program goes on.
     void Save();
+    // Moves the section at `from` to `to` and selects its line there.
+    void Move(int from, int to);
 
     Support& Data;
     Toolkit& Dialogs;

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -45,6 +46,12 @@ FrmBrowse::FrmBrowse(Support& support)
     }
     list->setFocus();
     connect(list, &QListView::clicked, this, [this] { Logic.TopListClick(); });
+    connect(Form->TopList, &SectionList::LineDropped, this,
+            [this](int from, int before) { Logic.TopListDrop(from, before); });
+    connect(Form->TopList, &SectionList::FilesDropped, this,
+            [this](const QStringList& paths) { Logic.TopListDropFiles(paths); });
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this, &FrmBrowse::ShowListMenu);
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (TopList.ListIndex() >= 0)
             Logic.TopListClick();
@@ -118,7 +125,46 @@ bool FrmBrowse::ListMouseEvent(QEvent* event) {
     return false;
 }
 
+void FrmBrowse::ShowListMenu(QPoint point) {
+    const BrowseHandlers::Actions available = Logic.Available();
+    // Each entry does what its button, double-click or key does; the keys are only shown, so
+    // that a key pressed in the open menu keeps its meaning there.
+    const auto key = [](QKeySequence sequence) {
+        return QLatin1Char('\t') + sequence.toString(QKeySequence::NativeText);
+    };
+    const struct {
+        QString Text;
+        bool Enabled;
+        void (BrowseHandlers::*Act)();
+    } entries[] = {{QStringLiteral("Редактировать") + key(Qt::Key_Return), available.Edit,
+                    &BrowseHandlers::TopListDblClick},
+                   {QStringLiteral("Добавить"), available.Add, &BrowseHandlers::Command1Click},
+                   {QStringLiteral("Удалить"), available.Delete, &BrowseHandlers::Command2Click},
+                   {QStringLiteral("Переместить вверх") + key(Qt::CTRL | Qt::Key_Up),
+                    available.MoveUp, &BrowseHandlers::MoveUp},
+                   {QStringLiteral("Переместить вниз") + key(Qt::CTRL | Qt::Key_Down),
+                    available.MoveDown, &BrowseHandlers::MoveDown}};
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("ListMenu"));
+    void (BrowseHandlers::*chosen)() = nullptr;
+    for (const auto& entry : entries) {
+        QAction* action = menu.addAction(entry.Text);
+        action->setEnabled(entry.Enabled);
+        connect(action, &QAction::triggered, &menu, [&chosen, act = entry.Act] { chosen = act; });
+    }
+    menu.exec(Form->TopList->viewport()->mapToGlobal(point));
+    // Once the menu has gone, as when the button is pressed: the editor and the dialogs
+    // open over the window, not over a closing menu.
+    if (chosen)
+        (Logic.*chosen)();
+}
+
 bool FrmBrowse::ListKeyEvent(QKeyEvent* key) {
+    if ((key->modifiers() & Qt::ControlModifier) &&
+        (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+        key->key() == Qt::Key_Up ? Logic.MoveUp() : Logic.MoveDown();
+        return true;
+    }
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

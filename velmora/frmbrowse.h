@@ -40,6 +40,8 @@ private:
     // Each true when it has dealt with the event.
     bool ListMouseEvent(QEvent* event);
     bool ListKeyEvent(QKeyEvent* key);
+    // The list's context menu, at `point` of the list.
+    void ShowListMenu(QPoint point);
 
     // The controls, each under the name the handlers know it by.
     std::unique_ptr<Ui::FrmBrowse> Form;

@@ -1,0 +1,77 @@
+#include "textsection.h"
+
+#include "codepage.h"
+#include "failure.h"
+#include "filename.h"
+#include "textfile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringDecoder>
+
+#include <sys/stat.h>
+
+namespace {
+
+// UTF-8 where the bytes are valid UTF-8, else Windows-1251, in which every byte is valid.
+QString Decoded(QByteArrayView bytes) {
+    QByteArrayView utf8 = bytes;
+    if (utf8.startsWith("\xEF\xBB\xBF"))
+        utf8 = utf8.sliced(3);
+    // Stateless, so that a sequence cut short at the end counts as an error too.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decoder.decode(utf8);
+    return decoder.hasError() ? FromCodePage(bytes) : text;
+}
+
+// The lines joined by single spaces. A CR that ends no line becomes a space as well, as in
+// the editor, since no section's text holds a line break.
+QString JoinedLines(QString text) {
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(text.endsWith(QStringLiteral("\r\n")) ? 2 : 1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+// The file's name less its last extension; a name that starts with its only dot keeps it.
+// A line break in it becomes a space, since no section's name holds one.
+QString NameOf(const QString& path) {
+    QByteArray name = PathBytes(path);
+    name = name.sliced(name.lastIndexOf('/') + 1);
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot > 0)
+        name.truncate(dot);
+    QString decoded = Decoded(name);
+    decoded.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    decoded.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return decoded;
+}
+
+} // namespace
+
+Section SectionFromTextFile(const QString& path) {
+    // Opening a pipe or a device could wait for ever or read without end.
+    struct stat status;
+    if (::stat(PathBytes(path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        throw Failure(QCoreApplication::translate("Failure", "This is not a regular file"), path);
+    QFile file(path);
+    OpenForReading(file);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Failure(
+            QCoreApplication::translate("Failure", "Cannot read: %1").arg(file.errorString()),
+            path);
+    Section section{JoinedLines(Decoded(bytes)), 0, NameOf(path)};
+    // Both go into the project file and the image in the code page: a character that has no
+    // code there is refused now, while the user still knows which file held it.
+    try {
+        (void)ToCodePage(section.Name);
+        (void)ToCodePage(section.Text);
+    } catch (const Failure& failure) {
+        throw Failure(failure.reason(), path);
+    }
+    return section;
+}

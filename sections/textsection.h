@@ -1,0 +1,14 @@
+#pragma once
+
+#include "sections.h"
+
+#include <QString>
+
+// The section that a text file makes when it is dropped onto the project, as if it had been
+// added and then edited: named after the file less its last extension, its text the file's
+// lines joined by single spaces (CR LF and a lone LF end a line; the last line end adds
+// nothing). The file's bytes, and its name's, are read as UTF-8 when they are valid UTF-8
+// (a leading byte-order mark dropped), and as Windows-1251 otherwise. Fails, naming the file,
+// when it is no regular file, cannot be read, or its name or text holds a character without
+// a Windows-1251 code.
+Section SectionFromTextFile(const QString& path);

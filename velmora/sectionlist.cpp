@@ -1,0 +1,138 @@
+#include "sectionlist.h"
+
+#include "filename.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QUrl>
+
+namespace {
+
+// Only a drag from this very list carries it: see DraggedLine.
+constexpr auto LineType = "application/x-velmora-section-line";
+
+} // namespace
+
+SectionList::SectionList(QWidget* parent) : QListView(parent) {
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+}
+
+QStringList LocalFiles(const QMimeData* data) {
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        // By the bytes of the path, so that a name that is not UTF-8 still names its file.
+        paths.append(PathFromBytes(
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())));
+    }
+    return paths;
+}
+
+int SectionList::PlaceAt(QPoint point) const {
+    const QModelIndex line = indexAt(point);
+    if (!line.isValid())
+        return model() ? model()->rowCount() : 0;
+    return point.y() < visualRect(line).center().y() ? line.row() : line.row() + 1;
+}
+
+void SectionList::startDrag(Qt::DropActions) {
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    auto* data = new QMimeData;
+    data->setData(QLatin1String(LineType), QByteArray::number(selected.constFirst().row()));
+    // Qt deletes the drag once it is over.
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->setPixmap(viewport()->grab(visualRect(selected.constFirst())));
+    drag->exec(Qt::MoveAction);
+}
+
+int SectionList::DraggedLine(const QDropEvent* event) const {
+    if (event->source() != this || !event->mimeData()->hasFormat(QLatin1String(LineType)))
+        return -1;
+    bool number = false;
+    const int line = event->mimeData()->data(QLatin1String(LineType)).toInt(&number);
+    return number ? line : -1;
+}
+
+void SectionList::Follow(QDropEvent* event) {
+    const bool line = DraggedLine(event) >= 0;
+    if (!line && LocalFiles(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    if (line) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        const QPoint point = event->position().toPoint();
+        Place = PlaceAt(point);
+        // Near the top or the bottom the list scrolls on, so that a line can go far.
+        if (point.y() < autoScrollMargin())
+            verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        else if (point.y() > viewport()->height() - autoScrollMargin())
+            verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        viewport()->update();
+    } else {
+        // Files are added at the end, wherever they are dropped.
+        event->acceptProposedAction();
+    }
+}
+
+void SectionList::dragEnterEvent(QDragEnterEvent* event) {
+    Follow(event);
+}
+
+void SectionList::dragMoveEvent(QDragMoveEvent* event) {
+    Follow(event);
+}
+
+void SectionList::dragLeaveEvent(QDragLeaveEvent*) {
+    Place = -1;
+    viewport()->update();
+}
+
+void SectionList::dropEvent(QDropEvent* event) {
+    Place = -1;
+    viewport()->update();
+    const int from = DraggedLine(event);
+    const QStringList paths = LocalFiles(event->mimeData());
+    if (from >= 0) {
+        // Told as a copy, so that the view does not take the dragged line away itself: the
+        // handlers refill the list.
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        emit LineDropped(from, PlaceAt(event->position().toPoint()));
+    } else if (!paths.isEmpty()) {
+        event->acceptProposedAction();
+        emit FilesDropped(paths);
+    } else {
+        event->ignore();
+    }
+}
+
+void SectionList::paintEvent(QPaintEvent* event) {
+    QListView::paintEvent(event);
+    if (Place < 0 || !model())
+        return;
+    // A line across the list where the dragged line would land.
+    const int rows = model()->rowCount();
+    int y = 0;
+    if (Place < rows)
+        y = visualRect(model()->index(Place, 0)).top();
+    else if (rows > 0)
+        y = visualRect(model()->index(rows - 1, 0)).bottom() + 1;
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.drawLine(0, y, viewport()->width(), y);
+}
