@@ -1,4 +1,5 @@
-// Renders Velmora's two windows, opened on a project, to PNG files.
+// Renders Velmora's two windows, opened on a project, and the list's context menu over the
+// browse window, to PNG files.
 // Usage: screenshots PROJECT.vlp OUTPUT-FOLDER
 
 #include "frmbrowse.h"
@@ -7,7 +8,10 @@
 #include "textfile.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QListView>
+#include <QMenu>
+#include <QPainter>
 #include <QTimer>
 
 int main(int argc, char** argv) {
@@ -30,6 +34,32 @@ int main(int argc, char** argv) {
     list->setCurrentIndex(list->model()->index(1, 0));
     bool saved = browse.grab().save(folder + QStringLiteral("/browse.png"));
 
+    // The context menu is a window of its own: drawn where it stands over the browse window
+    // once it is up, then closed.
+    bool menuDrawn = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        const QRect window = browse.geometry(), popup = menu->geometry();
+        const QRect both = window.united(popup);
+        QPixmap picture(both.size());
+        picture.fill(browse.palette().color(QPalette::Window));
+        QPainter painter(&picture);
+        painter.drawPixmap(window.topLeft() - both.topLeft(), browse.grab());
+        painter.drawPixmap(popup.topLeft() - both.topLeft(), menu->grab());
+        painter.end();
+        menuDrawn = picture.save(folder + QStringLiteral("/menu.png"));
+        menu->close();
+    });
+    poll.start();
+    const QPoint point = list->visualRect(list->model()->index(1, 0)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, point, list->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(list->viewport(), &click);
+
     // The editor is modal: take its picture once it is up, then close it.
     bool edited = false;
     QTimer::singleShot(0, [&] {
@@ -40,5 +70,5 @@ int main(int argc, char** argv) {
     });
     // Opened as a double-click opens it; the project is a copy of the example.
     browse.Handlers().TopListDblClick();
-    return saved && edited ? 0 : 1;
+    return saved && menuDrawn && edited ? 0 : 1;
 }

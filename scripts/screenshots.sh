@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Renders both of Velmora's windows, opened on the example project, into docs/.
+# Renders both of Velmora's windows, opened on the example project, and the list's context
+# menu into docs/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh default screenshots
@@ -7,4 +8,4 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp examples/book.vlp "$work/book.vlp"
 QT_QPA_PLATFORM=offscreen build/default/bin/screenshots "$work/book.vlp" docs
-echo "docs/browse.png and docs/editor.png written"
+echo "docs/browse.png, docs/menu.png and docs/editor.png written"

@@ -3,6 +3,7 @@
 #include "frmbrowse.h"
 #include "frmedit.h"
 #include "modal.h"
+#include "sectionlist.h"
 #include "support.h"
 #include "textfile.h"
 
@@ -14,7 +15,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -23,6 +26,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 
@@ -59,6 +63,33 @@ QPlainTextEdit* TxtEdit(const QWidget& editor) {
 }
 QLineEdit* TxtDesc(const QWidget& editor) {
     return Control<QLineEdit>(editor, "TxtDesc");
+}
+
+// The lines the list shows.
+QStringList Lines(const QListView* list) {
+    QStringList lines;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        lines.append(list->model()->index(row, 0).data().toString());
+    return lines;
+}
+
+int SelectedRow(const QListView* list) {
+    const QModelIndexList selected = list->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.constFirst().row();
+}
+
+// Runs `act` on the popup menu once one is up, as WhenModal does for a modal window.
+void WhenMenu(std::function<void(QMenu*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(menu);
+        }
+    });
+    timer->start();
 }
 
 // The browse window on a project of two sections.
@@ -222,6 +253,142 @@ private slots:
         QTest::qWait(50);
         QVERIFY(!opened);
         delete waiting;
+    }
+
+    // Ctrl+Up and Ctrl+Down move the selected line and keep it selected; nothing is saved.
+    void ctrlUpAndDownMoveTheSelectedLine() {
+        WindowFixture f;
+        f.Start();
+        QListView* list = TopList(f.Browse);
+        const QByteArray saved = ReadBytes(f.Project());
+        f.Select(0);
+        QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(Lines(list), QStringList({"Part (5)", "Intro (0)"}));
+        QCOMPARE(SelectedRow(list), 1);
+        QVERIFY(Button(f.Browse, "Command2")->isEnabled());
+        QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier); // the last line stays
+        QCOMPARE(Lines(list), QStringList({"Part (5)", "Intro (0)"}));
+        QCOMPARE(SelectedRow(list), 1);
+        QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(Lines(list), QStringList({"Intro (0)", "Part (5)"}));
+        QCOMPARE(SelectedRow(list), 0);
+        QCOMPARE(ReadBytes(f.Project()), saved);
+    }
+
+    // A line dropped lands before the line under the upper half of which it is dropped.
+    void aDropLandsBetweenTwoLines() {
+        WindowFixture f;
+        f.Start();
+        auto* list = Control<SectionList>(f.Browse, "TopList");
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        const QRect second = list->visualRect(list->model()->index(1, 0));
+        QCOMPARE(list->PlaceAt(first.topLeft()), 0);
+        QCOMPARE(list->PlaceAt(QPoint(1, first.bottom())), 1);
+        QCOMPARE(list->PlaceAt(QPoint(1, second.top() + 1)), 1);
+        QCOMPARE(list->PlaceAt(QPoint(1, second.bottom())), 2);
+        QCOMPARE(list->PlaceAt(QPoint(1, list->viewport()->height() - 2)), 2);
+    }
+
+    void droppedFilesBecomeSections() {
+        WindowFixture f;
+        f.Start();
+        WriteBytes(f.Dir.filePath("Покупки.txt"), "\xEF\xBB\xBFмолоко\r\nхлеб\r\n");
+        WriteBytes(f.Dir.filePath("b.txt"), "\xF1\xEB\xEE\xE2\xEE\r\n");
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(f.Dir.filePath("Покупки.txt")),
+                       QUrl::fromLocalFile(f.Dir.filePath("b.txt"))});
+        QWidget* viewport = TopList(f.Browse)->viewport();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        QVERIFY(drop.isAccepted());
+        // The refilled list shows its lines once the handler has returned to the event loop.
+        QTRY_COMPARE(Lines(TopList(f.Browse)),
+                 QStringList({"Intro (0)", "Part (5)", "Покупки (0)", "b (0)"}));
+        QCOMPARE(f.Data.ProjectSections[2].Text, QStringLiteral("молоко хлеб"));
+        QCOMPARE(f.Data.ProjectSections[3].Text, QStringLiteral("слово"));
+    }
+
+    void onlyLocalFilesAreAccepted_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("urls");
+        QTest::newRow("text") << "Покупки.txt" << QStringList();
+        QTest::newRow("a web address") << QString() << QStringList{"https://example.org/a.txt"};
+        QTest::newRow("a file and a web address")
+            << QString() << QStringList{"file:///etc/hostname", "https://example.org/a.txt"};
+    }
+    void onlyLocalFilesAreAccepted() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, urls);
+        WindowFixture f;
+        f.Start();
+        QMimeData data;
+        if (!text.isEmpty())
+            data.setText(text);
+        if (!urls.isEmpty())
+            data.setUrls(QUrl::fromStringList(urls));
+        QWidget* viewport = TopList(f.Browse)->viewport();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QVERIFY(!enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        QVERIFY(!drop.isAccepted());
+        QCOMPARE(Lines(TopList(f.Browse)), QStringList({"Intro (0)", "Part (5)"}));
+    }
+
+    // The menu holds the list's actions with their keys, each enabled where it does
+    // something, and each does what its key or button does.
+    void theContextMenuOffersTheListsActions() {
+        WindowFixture f;
+        f.Start();
+        QListView* list = TopList(f.Browse);
+        f.Select(0);
+        const QPoint point = list->visualRect(list->model()->index(0, 0)).center();
+        QStringList entries;
+        WhenMenu([&](QMenu* menu) {
+            for (QAction* action : menu->actions())
+                entries.append(action->text() + (action->isEnabled() ? "" : " (off)"));
+            menu->actions().value(4)->trigger();
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point,
+                                list->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(list->viewport(), &event);
+        const auto key = [](QKeySequence keys) { return keys.toString(QKeySequence::NativeText); };
+        QCOMPARE(entries,
+                 QStringList({"Редактировать\t" + key(Qt::Key_Enter), "Добавить", "Удалить",
+                              "Переместить вверх\t" + key(Qt::CTRL | Qt::Key_Up) + " (off)",
+                              "Переместить вниз\t" + key(Qt::CTRL | Qt::Key_Down)}));
+        QCOMPARE(Lines(list), QStringList({"Part (5)", "Intro (0)"}));
+        QCOMPARE(SelectedRow(list), 1);
+    }
+
+    void withNoLineSelectedTheMenuOnlyAdds() {
+        WindowFixture f;
+        f.Start();
+        QListView* list = TopList(f.Browse);
+        const QPoint blank(5, list->viewport()->height() - 5);
+        QStringList enabled;
+        QString asked;
+        WhenMenu([&](QMenu* menu) {
+            for (QAction* action : menu->actions())
+                if (action->isEnabled())
+                    enabled.append(action->text());
+            WhenModal([&](QWidget* modal) {
+                asked = modal->windowTitle();
+                modal->close();
+            });
+            menu->actions().value(1)->trigger();
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, blank,
+                                list->viewport()->mapToGlobal(blank));
+        QApplication::sendEvent(list->viewport(), &event);
+        QCOMPARE(enabled, QStringList{"Добавить"});
+        QCOMPARE(asked, QStringLiteral("Введите имя раздела"));
     }
 
     void editorLayoutAndTyping() {

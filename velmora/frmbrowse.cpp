@@ -136,7 +136,7 @@ void FrmBrowse::ShowListMenu(QPoint point) {
         QString Text;
         bool Enabled;
         void (BrowseHandlers::*Act)();
-    } entries[] = {{QStringLiteral("Редактировать") + key(Qt::Key_Return), available.Edit,
+    } entries[] = {{QStringLiteral("Редактировать") + key(Qt::Key_Enter), available.Edit,
                     &BrowseHandlers::TopListDblClick},
                    {QStringLiteral("Добавить"), available.Add, &BrowseHandlers::Command1Click},
                    {QStringLiteral("Удалить"), available.Delete, &BrowseHandlers::Command2Click},
