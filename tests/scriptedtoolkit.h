@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QStringList>
-#include <QTest>
 
 // One message box as the logic asked for it.
 struct ShownMessage {
@@ -13,18 +12,6 @@ struct ShownMessage {
     Icon Kind = Icon::None;
     QString Detail;
 };
-
-// Checks that the one message shown is the box of a failure in the file at `path`, with a
-// reason that holds `reason`.
-inline void CheckFileErrorBox(const QList<ShownMessage>& messages, const QString& path,
-                              const QString& reason = {}) {
-    QCOMPARE(messages.size(), 1);
-    const ShownMessage& shown = messages.constFirst();
-    QCOMPARE(shown.Text, QStringLiteral("Ошибка в файле ") + path);
-    QCOMPARE(shown.Title, QStringLiteral("Ошибка..."));
-    QCOMPARE(shown.Kind, Icon::Critical);
-    QVERIFY2(!shown.Detail.isEmpty() && shown.Detail.contains(reason), qPrintable(shown.Detail));
-}
 
 // Stands in for the windows: records every message box and answers the input box and
 // the save-file dialog from scripted answers, in order (an empty text once they run out,

@@ -1,5 +1,6 @@
 #include "browse.h"
 #include "edit.h"
+#include "fileerrorbox.h"
 #include "fixtures.h"
 #include "scriptedtoolkit.h"
 #include "scriptedwidgets.h"

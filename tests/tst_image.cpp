@@ -1,5 +1,6 @@
 #include "codepage.h"
 #include "failure.h"
+#include "fileerrorbox.h"
 #include "fixtures.h"
 #include "image.h"
 #include "scriptedtoolkit.h"

@@ -1,3 +1,4 @@
+#include "fileerrorbox.h"
 #include "fixtures.h"
 #include "scriptedtoolkit.h"
 #include "support.h"

@@ -306,7 +306,7 @@ private slots:
         QVERIFY(drop.isAccepted());
         // The refilled list shows its lines once the handler has returned to the event loop.
         QTRY_COMPARE(Lines(TopList(f.Browse)),
-                 QStringList({"Intro (0)", "Part (5)", "Покупки (0)", "b (0)"}));
+                     QStringList({"Intro (0)", "Part (5)", "Покупки (0)", "b (0)"}));
         QCOMPARE(f.Data.ProjectSections[2].Text, QStringLiteral("молоко хлеб"));
         QCOMPARE(f.Data.ProjectSections[3].Text, QStringLiteral("слово"));
     }
