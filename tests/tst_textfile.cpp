@@ -62,6 +62,23 @@ private slots:
         }
     }
 
+    // Decoding takes sixteen bytes at a time where it can: random texts of letters, ASCII and
+    // the scattered bytes 80 to BF, of every length around a block's, decode as Qt's own
+    // converter decodes them.
+    void decodingAgreesWithQtsConverter() {
+        QRandomGenerator random(866);
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray bytes;
+            for (int i = int(random.bounded(70)); i > 0; --i) {
+                const int kind = int(random.bounded(10));
+                bytes += char(kind < 6   ? 0xC0 + random.bounded(0x40)
+                              : kind < 9 ? random.bounded(0x80)
+                                         : 0x80 + random.bounded(0x40));
+            }
+            QCOMPARE(FromCodePage(bytes), CodePageDecoder().decode(bytes));
+        }
+    }
+
     void characterWithoutCodeIsNamed_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("named");

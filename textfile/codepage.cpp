@@ -7,6 +7,10 @@
 
 #include <array>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr const char* CodePageName = "windows-1251";
@@ -24,6 +28,9 @@ void RequireConverter(const QStringConverter& converter) {
 struct Tables {
     std::array<short, 0x10000> Codes;
     std::array<char16_t, 256> Characters;
+    // Bytes below 80 are ASCII and the letters А to я, bytes C0 to FF, follow each other
+    // from U+0410, as in Windows-1251: such bytes decode without the table.
+    bool Runs = false;
     Tables() {
         Codes.fill(-1);
         QStringDecoder decoder = CodePageDecoder();
@@ -37,12 +44,48 @@ struct Tables {
             Characters[size_t(code)] = c[0].unicode();
             Codes[c[0].unicode()] = short(code);
         }
+        Runs = true;
+        for (int code = 0; code < 256; ++code)
+            if ((code < 0x80 && Characters[size_t(code)] != code) ||
+                (code >= 0xC0 && Characters[size_t(code)] != 0x410 + code - 0xC0))
+                Runs = false;
     }
 };
 
 const Tables& CodePage() {
     static const Tables tables;
     return tables;
+}
+
+// Decodes `size` bytes into `out`. Sixteen bytes at a time where they hold none of the
+// bytes 80 to BF, whose characters lie scattered: most of a Russian text.
+void DecodeInto(const unsigned char* in, qsizetype size, char16_t* out) {
+    const Tables& tables = CodePage();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    if (tables.Runs) {
+        const __m128i top = _mm_set1_epi8(char(0xC0)), scattered = _mm_set1_epi8(char(0x80));
+        const __m128i letters = _mm_set1_epi16(0xBF), shift = _mm_set1_epi16(0x410 - 0xC0);
+        for (; i + 16 <= size; i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, top), scattered)) != 0) {
+                for (qsizetype k = i; k < i + 16; ++k)
+                    out[k] = tables.Characters[in[k]];
+                continue;
+            }
+            const __m128i low = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+            const __m128i high = _mm_unpackhi_epi8(bytes, _mm_setzero_si128());
+            // A letter moves up to its place; a byte below 80 is its own character.
+            const auto character = [&](__m128i wide) {
+                return _mm_add_epi16(wide, _mm_and_si128(_mm_cmpgt_epi16(wide, letters), shift));
+            };
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), character(low));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), character(high));
+        }
+    }
+#endif
+    for (; i < size; ++i)
+        out[i] = tables.Characters[in[i]];
 }
 
 // How a character is named in messages: the character itself and its Unicode number; a
@@ -98,11 +141,8 @@ QByteArray ToCodePage(QStringView text) {
 }
 
 QString FromCodePage(QByteArrayView bytes) {
-    const char16_t* characters = CodePage().Characters.data();
     QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = QChar(characters[in[i]]);
+    DecodeInto(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+               reinterpret_cast<char16_t*>(text.data()));
     return text;
 }
