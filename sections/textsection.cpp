@@ -52,11 +52,20 @@ QString NameOf(const QString& path) {
 
 } // namespace
 
-Section SectionFromTextFile(const QString& path) {
+Section SectionFromTextFile(const QString& path, qint64 memoryBudget) {
     // Opening a pipe or a device could wait for ever or read without end.
     struct stat status;
-    if (::stat(PathBytes(path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
-        throw Failure(QCoreApplication::translate("Failure", "This is not a regular file"), path);
+    if (::stat(PathBytes(path).constData(), &status) == 0) {
+        if (!S_ISREG(status.st_mode))
+            throw Failure(QCoreApplication::translate("Failure", "This is not a regular file"),
+                          path);
+        // Its bytes, then two for each character, and as much again for the joined text.
+        if (qint64(status.st_size) > memoryBudget / 5)
+            throw Failure(QCoreApplication::translate(
+                              "Failure", "At %1 bytes the file is too large for a section's text")
+                              .arg(qint64(status.st_size)),
+                          path);
+    }
     QFile file(path);
     OpenForReading(file);
     const QByteArray bytes = file.readAll();

@@ -9,6 +9,7 @@
 // lines joined by single spaces (CR LF and a lone LF end a line; the last line end adds
 // nothing). The file's bytes, and its name's, are read as UTF-8 when they are valid UTF-8
 // (a leading byte-order mark dropped), and as Windows-1251 otherwise. Fails, naming the file,
-// when it is no regular file, cannot be read, or its name or text holds a character without
-// a Windows-1251 code.
-Section SectionFromTextFile(const QString& path);
+// when it is no regular file, cannot be read, is too large for the memory at hand (over
+// `memoryBudget` bytes once read and decoded: a file dropped by mistake must not end the
+// program), or its name or text holds a character without a Windows-1251 code.
+Section SectionFromTextFile(const QString& path, qint64 memoryBudget = TableMemoryBudget());

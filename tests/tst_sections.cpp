@@ -228,6 +228,8 @@ private slots:
                                   << "not a regular file";
         QTest::newRow("a pipe") << "pipe.txt"
                                 << "not a regular file";
+        QTest::newRow("too large for the memory at hand") << "large.txt"
+                                                          << "too large";
     }
     void aFileThatMakesNoSectionFails() {
         QFETCH(QString, fileName);
@@ -238,7 +240,10 @@ private slots:
         QDir(dir.path()).mkdir("folder.txt");
         QCOMPARE(mkfifo(QFile::encodeName(dir.filePath("pipe.txt")).constData(), 0600), 0);
         const QString path = dir.filePath(fileName);
-        const std::optional<Failure> failure = Caught([&] { (void)SectionFromTextFile(path); });
+        WriteBytes(dir.filePath("large.txt"), QByteArray(1000, 'x'));
+        // The budget as if 4,000 bytes were all the memory at hand: 800 bytes of a file fit.
+        const std::optional<Failure> failure =
+            Caught([&] { (void)SectionFromTextFile(path, 4000); });
         QVERIFY2(failure, "no failure");
         QCOMPARE(failure->path(), path);
         QVERIFY2(failure->reason().contains(reason, Qt::CaseInsensitive),

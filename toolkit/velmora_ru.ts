@@ -95,17 +95,17 @@
         <translation>%1 разделов: так много, что таблицу такого размера создать нельзя</translation>
     </message>
     <message>
-        <location filename="../textfile/codepage.cpp" line="17"/>
+        <location filename="../textfile/codepage.cpp" line="21"/>
         <source>This Qt has no converter for the code page %1</source>
         <translation>В этой версии Qt нет преобразователя для кодовой страницы %1</translation>
     </message>
     <message>
-        <location filename="../textfile/codepage.cpp" line="54"/>
+        <location filename="../textfile/codepage.cpp" line="97"/>
         <source>U+%1 (half of a surrogate pair, alone)</source>
         <translation>U+%1 (половина суррогатной пары без второй половины)</translation>
     </message>
     <message>
-        <location filename="../textfile/codepage.cpp" line="68"/>
+        <location filename="../textfile/codepage.cpp" line="111"/>
         <source>The character %1 has no code in Windows-1251</source>
         <translation>У символа %1 нет кода в Windows-1251</translation>
     </message>
@@ -115,12 +115,17 @@
         <translation>Не удаётся открыть для чтения: %1</translation>
     </message>
     <message>
-        <location filename="../sections/textsection.cpp" line="59"/>
+        <location filename="../sections/textsection.cpp" line="60"/>
         <source>This is not a regular file</source>
         <translation>Это не обычный файл</translation>
     </message>
     <message>
-        <location filename="../sections/textsection.cpp" line="65"/>
+        <location filename="../sections/textsection.cpp" line="64"/>
+        <source>At %1 bytes the file is too large for a section&apos;s text</source>
+        <translation>Файл в %1 байт слишком велик для текста раздела</translation>
+    </message>
+    <message>
+        <location filename="../sections/textsection.cpp" line="74"/>
         <location filename="../textfile/textfile.cpp" line="39"/>
         <location filename="../textfile/textreader.cpp" line="31"/>
         <source>Cannot read: %1</source>
