@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QMenu>
 #include <QTimer>
 #include <QWidget>
 
@@ -15,19 +16,31 @@ template <typename Widget> Widget* Control(const QObject& window, const char* na
     return found;
 }
 
-// Runs `act` on the modal window once one is up; the test meanwhile sits in the modal
-// window's own event loop.
-// Returns the timer that waits, for a test that expects no modal window at all to stop.
-inline QTimer* WhenModal(std::function<void(QWidget*)> act) {
+// Runs `act` on the widget that `find` gives once it gives one, looking again every few
+// milliseconds; the test meanwhile sits in that widget's own event loop.
+// Returns the timer that waits, for a test that expects no such widget at all to stop.
+inline QTimer* WhenUp(QWidget* (*find)(), std::function<void(QWidget*)> act) {
     auto* timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
+    QObject::connect(timer, &QTimer::timeout, [timer, find, act] {
+        if (QWidget* found = find()) {
             timer->stop();
             timer->deleteLater();
-            act(modal);
+            act(found);
         }
     });
     timer->start();
     return timer;
+}
+
+// Runs `act` on the modal window once one is up.
+inline QTimer* WhenModal(std::function<void(QWidget*)> act) {
+    return WhenUp(&QApplication::activeModalWidget, std::move(act));
+}
+
+// Runs `act` on the popup menu once one is up.
+inline QTimer* WhenMenu(std::function<void(QMenu*)> act) {
+    return WhenUp(
+        []() -> QWidget* { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+        [act](QWidget* menu) { act(static_cast<QMenu*>(menu)); });
 }

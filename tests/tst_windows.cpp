@@ -78,20 +78,6 @@ int SelectedRow(const QListView* list) {
     return selected.isEmpty() ? -1 : selected.constFirst().row();
 }
 
-// Runs `act` on the popup menu once one is up, as WhenModal does for a modal window.
-void WhenMenu(std::function<void(QMenu*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(menu);
-        }
-    });
-    timer->start();
-}
-
 // The browse window on a project of two sections.
 struct WindowFixture {
     QTemporaryDir Dir;

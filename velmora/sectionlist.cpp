@@ -14,16 +14,8 @@ namespace {
 // Only a drag from this very list carries it: see DraggedLine.
 constexpr auto LineType = "application/x-velmora-section-line";
 
-} // namespace
-
-SectionList::SectionList(QWidget* parent) : QListView(parent) {
-    setDragEnabled(true);
-    setAcceptDrops(true);
-    viewport()->setAcceptDrops(true);
-    setDragDropMode(QAbstractItemView::DragDrop);
-    setDefaultDropAction(Qt::MoveAction);
-}
-
+// The paths of the files a drop carries, in their order; empty unless every one of them is
+// a local file.
 QStringList LocalFiles(const QMimeData* data) {
     QStringList paths;
     if (!data || !data->hasUrls())
@@ -36,6 +28,14 @@ QStringList LocalFiles(const QMimeData* data) {
             QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())));
     }
     return paths;
+}
+
+} // namespace
+
+SectionList::SectionList(QWidget* parent) : QListView(parent) {
+    // Dragging and dropping on, and the drops delivered to the lines' own area.
+    setDragDropMode(QAbstractItemView::DragDrop);
+    viewport()->setAcceptDrops(true);
 }
 
 int SectionList::PlaceAt(QPoint point) const {

@@ -36,7 +36,3 @@ private:
     // Where the line being dragged would land, or -1 while nothing is dragged over the list.
     int Place = -1;
 };
-
-// The paths of the files a drop carries, in their order; empty unless every one of them is
-// a local file.
-QStringList LocalFiles(const QMimeData* data);
