@@ -9,10 +9,22 @@
 
 #include <cstdio>
 
+namespace {
+const char Usage[] =
+    "Usage: linjo FILE\n"
+    "Joins all lines of FILE into one line, each preceded by a space, and writes it\n"
+    "with CR LF to FILE.bin. All arguments are joined by single spaces into one path.\n"
+    "Prints \"linjo: PATH: REASON\" on standard error and exits with 1 on failure.\n";
+}
+
 int main(int argc, char** argv) {
     const QString path = CommandLineArgument(argc, argv);
     if (path.isEmpty())
         return 0;
+    if (const QByteArray answer = CommandLineAnswer(path, "linjo", Usage); !answer.isEmpty()) {
+        std::fputs(answer.constData(), stdout);
+        return 0;
+    }
     try {
         JoinLines(path, path + QStringLiteral(".bin"));
     } catch (const Failure& failure) {

@@ -6,8 +6,12 @@
 #include "scriptedwidgets.h"
 #include "support.h"
 
+#include <QBuffer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+#include <QXmlStreamReader>
 
 #include <functional>
 
@@ -67,6 +71,35 @@ struct BrowseFixture {
     }
 };
 
+const QByteArray BookmarkNamespace = "http://www.freedesktop.org/standards/desktop-bookmarks";
+const QByteArray MimeNamespace = "http://www.freedesktop.org/standards/shared-mime-info";
+
+// An entry of a list of recent files, as a reader of that format sees it.
+struct RecentEntry {
+    QString Href, Type, Application;
+    int Count = 0;
+};
+QList<RecentEntry> RecentEntries(const QByteArray& list) {
+    QList<RecentEntry> entries;
+    QXmlStreamReader in(list);
+    while (!in.atEnd()) {
+        if (in.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes attributes = in.attributes();
+        if (in.name() == QLatin1String("bookmark") && in.namespaceUri().isEmpty())
+            entries.append({attributes.value("href").toString(), {}, {}, 0});
+        else if (in.namespaceUri() == QLatin1String(MimeNamespace) &&
+                 in.name() == QLatin1String("mime-type"))
+            entries.last().Type = attributes.value("type").toString();
+        else if (in.namespaceUri() == QLatin1String(BookmarkNamespace) &&
+                 in.name() == QLatin1String("application")) {
+            entries.last().Application = attributes.value("name").toString();
+            entries.last().Count = attributes.value("count").toInt();
+        }
+    }
+    return in.hasError() ? QList<RecentEntry>() : entries;
+}
+
 // One thing a user does in the browse window, as a column of a test's data.
 using BrowseAction = void (*)(BrowseFixture&);
 
@@ -99,8 +132,135 @@ private slots:
         BrowseFixture f;
         if (!content.isEmpty())
             WriteBytes(f.Project(), content);
+        QBuffer errors;
+        errors.open(QIODevice::WriteOnly);
+        f.Data.Errors = &errors;
         QCOMPARE(f.Browse.Load(f.Project()), BrowseState::Ended);
         CheckFileErrorBox(f.Dialogs.Messages, f.Project(), detail);
+        const QByteArray line = errors.data();
+        QVERIFY2(line.startsWith("velmora: " + PathBytes(f.Project()) + ": " + detail.toUtf8()) &&
+                     line.endsWith('\n') && line.count('\n') == 1,
+                 line.constData());
+    }
+
+    // An installed program's folder takes no file of a user: the dialog offers the
+    // documents folder instead, or the home folder where there is none.
+    void theDialogOpensWhereTheUserMayWrite_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("documents");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("program folder writable") << "program" << true << "program";
+        QTest::newRow("program folder missing") << "missing" << true << "home/Documents";
+        QTest::newRow("closed, documents") << "closed" << true << "home/Documents";
+        QTest::newRow("closed, no documents") << "closed" << false << "home";
+    }
+    void theDialogOpensWhereTheUserMayWrite() {
+        QFETCH(QString, program);
+        QFETCH(bool, documents);
+        QFETCH(QString, expected);
+        if (program == "closed" && ::geteuid() == 0)
+            QSKIP("root may write into every folder");
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("program");
+        QDir(dir.path()).mkpath("closed");
+        QDir(dir.path()).mkpath("config");
+        QVERIFY(QFile::setPermissions(dir.filePath("closed"), QFile::ReadOwner | QFile::ExeOwner));
+        if (documents)
+            QDir(dir.path()).mkpath("home/Documents");
+        else
+            QDir(dir.path()).mkpath("home");
+        const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", PathBytes(dir.filePath("home")));
+        qputenv("XDG_CONFIG_HOME", PathBytes(dir.filePath("config")));
+        const QString folder = ProjectDialogFolder(dir.filePath(program));
+        qputenv("HOME", home);
+        qputenv("XDG_CONFIG_HOME", config);
+        QFile::setPermissions(dir.filePath("closed"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(folder, dir.filePath(expected));
+    }
+
+    // Every project opened or created reaches the desktop's list of recent files, merged
+    // with what the list holds; a list that cannot be read stops nothing and stays as it is.
+    void eachProjectIsRecordedAmongTheRecentFiles_data() {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QStringList>("hrefs");
+        QTest::addColumn<int>("count");
+        const QByteArray other =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<xbel version=\"1.0\" xmlns:bookmark=\"" +
+            BookmarkNamespace + "\" xmlns:mime=\"" + MimeNamespace +
+            "\">\n"
+            "  <bookmark href=\"file:///tmp/note.txt\" added=\"2026-01-01T00:00:00Z\">\n"
+            "    <info><metadata owner=\"http://freedesktop.org\">"
+            "<mime:mime-type type=\"text/plain\"/><bookmark:applications>"
+            "<bookmark:application name=\"Mousepad\" exec=\"'mousepad %u'\" count=\"3\"/>"
+            "</bookmark:applications></metadata></info>\n  </bookmark>\n</xbel>\n";
+        QTest::newRow("no list yet") << QByteArray() << QStringList{"book.vlp"} << 1;
+        QTest::newRow("another file's entry kept")
+            << other << QStringList{"/tmp/note.txt", "book.vlp"} << 1;
+        QTest::newRow("ours used again") << QByteArray("ours") << QStringList{"book.vlp"} << 2;
+        QTest::newRow("broken list untouched")
+            << QByteArray("<xbel><bookmark") << QStringList() << 0;
+        QTest::newRow("not a list") << QByteArray("<html/>") << QStringList() << 0;
+    }
+    void eachProjectIsRecordedAmongTheRecentFiles() {
+        QFETCH(QByteArray, list);
+        QFETCH(QStringList, hrefs);
+        QFETCH(int, count);
+        BrowseFixture f;
+        f.Data.RecentList = f.Dir.filePath("share/recently-used.xbel");
+        QBuffer errors;
+        errors.open(QIODevice::WriteOnly);
+        f.Data.Errors = &errors;
+        WriteBytes(f.Project(), ThreeSections);
+        if (list == "ours") {
+            QCOMPARE(f.Browse.Load(f.Project()), BrowseState::Ready);
+            list = ReadBytes(f.Data.RecentList);
+        } else if (!list.isEmpty()) {
+            QDir(f.Dir.path()).mkpath("share");
+            WriteBytes(f.Data.RecentList, list);
+        }
+        QCOMPARE(f.Browse.Load(f.Project()), BrowseState::Ready);
+        QCOMPARE(f.List.Lines.size(), 3);
+        const QByteArray after = ReadBytes(f.Data.RecentList);
+        if (hrefs.isEmpty()) {
+            QCOMPARE(after, list);
+            QVERIFY2(errors.data().startsWith("velmora: " + PathBytes(f.Data.RecentList) + ": "),
+                     errors.data().constData());
+            return;
+        }
+        QCOMPARE(errors.data(), QByteArray());
+        const QList<RecentEntry> entries = RecentEntries(after);
+        QStringList found;
+        for (const RecentEntry& entry : entries)
+            found.append(entry.Href);
+        const QString ours = QUrl::fromLocalFile(f.Project()).toString(QUrl::FullyEncoded);
+        hrefs.replace(hrefs.indexOf("book.vlp"), ours);
+        hrefs.replaceInStrings(QRegularExpression("^/"), "file:///");
+        QCOMPARE(found, hrefs);
+        const RecentEntry& entry = entries.last();
+        QCOMPARE(entry.Type, QStringLiteral("application/x-velmora-project"));
+        QCOMPARE(entry.Application, QStringLiteral("Velmora"));
+        QCOMPARE(entry.Count, count);
+        if (list.contains("Mousepad")) // the other entry is copied as it was
+            QVERIFY(after.contains(
+                "<bookmark:application name=\"Mousepad\" exec=\"'mousepad %u'\" count=\"3\"/>"));
+    }
+
+    void aCreatedProjectIsRecordedOnceItExists() {
+        BrowseFixture failed;
+        failed.Data.RecentList = failed.Dir.filePath("recently-used.xbel");
+        failed.Dialogs.DialogAnswers = {failed.Dir.filePath("none/book.vlp")};
+        QCOMPARE(failed.Browse.Load(QString()), BrowseState::Ended);
+        QVERIFY(!QFile::exists(failed.Data.RecentList));
+
+        BrowseFixture f;
+        f.Data.RecentList = f.Dir.filePath("recently-used.xbel");
+        f.Dialogs.DialogAnswers = {QString(), f.Project()};
+        QCOMPARE(f.Browse.Load(QString()), BrowseState::ReadyWithoutProject);
+        f.Browse.Command4Click();
+        QCOMPARE(RecentEntries(ReadBytes(f.Data.RecentList)).size(), 1);
     }
 
     void withoutArgumentTheDialogIsAsked_data() {

@@ -264,6 +264,34 @@ private slots:
         QCOMPARE(CommandLineArgument(int(argv.size()), argv.data()), argument);
     }
 
+    // "--help" and "--version" alone are questions to the program, unless a file has that
+    // name: then they name the file, as every other argument does.
+    void helpAndVersionAreAnsweredWhereNoFileHasTheirName_data() {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<bool>("fileThere");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("help") << "--help" << false << QByteArray("Usage: prog FILE\n");
+        QTest::newRow("version") << "--version" << false
+                                 << QByteArray("prog (Velmora) " VELMORA_VERSION "\n");
+        QTest::newRow("a file named --help") << "--help" << true << QByteArray();
+        QTest::newRow("a file named --version") << "--version" << true << QByteArray();
+        QTest::newRow("with a file") << "--help x" << false << QByteArray();
+        QTest::newRow("a plain file") << "book.vlp" << false << QByteArray();
+    }
+    void helpAndVersionAreAnsweredWhereNoFileHasTheirName() {
+        QFETCH(QString, argument);
+        QFETCH(bool, fileThere);
+        QFETCH(QByteArray, answer);
+        QTemporaryDir dir;
+        const QString folder = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        if (fileThere)
+            WriteBytes(argument, "text\r\n");
+        const QByteArray got = CommandLineAnswer(argument, "prog", "Usage: prog FILE\n");
+        QDir::setCurrent(folder);
+        QCOMPARE(got, answer);
+    }
+
     void programFolderHoldsThisProgram() {
         QVERIFY(QFile::exists(ProgramFolder() + QStringLiteral("/tst_textfile")));
     }

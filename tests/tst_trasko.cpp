@@ -183,6 +183,52 @@ private slots:
         QCOMPARE(FolderEntries(f.Dir.path()), QStringList{"program"});
 #endif
     }
+
+#ifdef TRASKO_PATH
+    // Over ssh or in a script there is no display: the job is done all the same, without a
+    // window, and reported as Linjo reports, on standard error and by the exit status.
+    void withoutADisplayTheJobIsDoneWithoutAWindow_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<QByteArray>("errors");
+        QTest::newRow("recoded") << QByteArray("\x01\x02\r\nrest\r\n") << 0
+                                 << QByteArray("\xFE\xFD\r\n") << QByteArray();
+        QTest::newRow("missing input") << QByteArray() << 1 << QByteArray("<missing>")
+                                       << QByteArray(": Cannot open for reading");
+    }
+    void withoutADisplayTheJobIsDoneWithoutAWindow() {
+        QFETCH(QByteArray, input);
+        QFETCH(int, status);
+        QFETCH(QByteArray, output);
+        QFETCH(QByteArray, errors);
+        TraskoFixture f;
+        // A copy of the program beside the fixture's table, which it finds first.
+        const QString program = f.Dir.filePath("program/trasko");
+        QVERIFY(QFile::copy(QStringLiteral(TRASKO_PATH), program));
+        const QString path = f.Dir.filePath("in.txt");
+        if (!input.isEmpty())
+            WriteBytes(path, input);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("XDG_RUNTIME_DIR", f.Dir.path());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(program, {path});
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), status);
+        QCOMPARE(ReadBytes(path + ".bin"), output);
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
+        const QByteArray said = process.readAllStandardError();
+        if (errors.isEmpty())
+            QCOMPARE(said, QByteArray());
+        else
+            QVERIFY2(said.startsWith("trasko: " + PathBytes(path) + errors), said.constData());
+    }
+#endif
 };
 
 QTEST_GUILESS_MAIN(TestTrasko)

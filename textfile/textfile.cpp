@@ -276,3 +276,15 @@ QString CommandLineArgument(int argc, char** argv) {
     }
     return PathFromBytes(joined);
 }
+
+QByteArray CommandLineAnswer(const QString& argument, const char* program, const char* usage) {
+    const bool help = argument == QLatin1String("--help");
+    if (!help && argument != QLatin1String("--version"))
+        return {};
+    struct stat status;
+    if (::lstat(PathBytes(argument).constData(), &status) == 0)
+        return {};
+    if (help)
+        return QByteArray(usage);
+    return QByteArray(program) + " (Velmora) " VELMORA_VERSION "\n";
+}

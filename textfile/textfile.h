@@ -102,3 +102,9 @@ QString ProgramFolder();
 // spaces, so that an unquoted path with spaces still names one file. Empty when there
 // is none.
 QString CommandLineArgument(int argc, char** argv);
+
+// What a program prints on standard output for an argument that asks about the program
+// instead of naming a file: `usage` for "--help", its name and version for "--version".
+// Only where no file of that name exists, so that a file named "--help" still opens;
+// empty for every other argument.
+QByteArray CommandLineAnswer(const QString& argument, const char* program, const char* usage);

@@ -30,6 +30,15 @@ public:
                                    const QString& filterPattern) = 0;
 };
 
+// The dialogs of a program that runs without a display: nothing is shown and nothing is
+// chosen; the program reports what a message would have said in its own way.
+class NoDialogs : public Toolkit {
+public:
+    void MessageBox(const QString&, const QString&, Icon, const QString& = {}) override {}
+    QString InputBox(const QString&, const QString&, const QString&) override { return {}; }
+    QString SaveFileDialog(const QString&, const QString&, const QString&) override { return {}; }
+};
+
 // The one box that reports a file that could not be used: "Ошибка в файле " and the file's
 // path, the critical icon, the title "Ошибка...", and the reason as its detail line.
 inline void ShowFileError(Toolkit& toolkit, const QString& path, const QString& reason) {

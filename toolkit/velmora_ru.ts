@@ -142,5 +142,15 @@
         <source>Cannot write: %1</source>
         <translation>Не удаётся записать: %1</translation>
     </message>
+    <message>
+        <location filename="../velmora/recentlist.cpp" line="101"/>
+        <source>Not a list of recent files</source>
+        <translation>Это не список недавних файлов</translation>
+    </message>
+    <message>
+        <location filename="../velmora/recentlist.cpp" line="140"/>
+        <source>Not a list of recent files: line %1: %2</source>
+        <translation>Это не список недавних файлов: строка %1: %2</translation>
+    </message>
 </context>
 </TS>

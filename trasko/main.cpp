@@ -10,18 +10,59 @@
 
 #include <cstdio>
 
+namespace {
+
+const char Usage[] =
+    "Usage: trasko FILE\n"
+    "Recodes the first line of FILE through the notebook's code table, Table.dec, and writes\n"
+    "it with CR LF to FILE.bin, showing its progress in a small window, then \"Ok\". All\n"
+    "arguments are joined by single spaces into one path. Without a display it works without\n"
+    "a window. A failure is shown in a message and printed on standard error as\n"
+    "\"trasko: PATH: REASON\"; the exit status is then 1.\n";
+
+// Qt's own choice of platform, followed by the offscreen one, so that a run without a
+// display falls back to it instead of ending in an abort.
+QByteArray PlatformsWithFallback(const QByteArray& asked) {
+    if (!asked.isEmpty())
+        return asked + ";offscreen";
+    if (qgetenv("XDG_SESSION_TYPE") == "wayland")
+        return "wayland;xcb;offscreen";
+    return "xcb;offscreen";
+}
+
+// The platform plugins' words about a display that could not be opened: the run goes on
+// without one, and says nothing on standard error on success.
+QtMessageHandler QtsOwnHandler = nullptr;
+void QuietPlatformMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (context.category && qstrncmp(context.category, "qt.qpa", 6) == 0 && type != QtFatalMsg)
+        return;
+    QtsOwnHandler(type, context, text);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     const QString argument = CommandLineArgument(argc, argv);
     // Without an argument nothing is shown, so no window system is needed either.
     if (argument.isEmpty())
         return 0;
+    if (const QByteArray answer = CommandLineAnswer(argument, "trasko", Usage); !answer.isEmpty()) {
+        std::fputs(answer.constData(), stdout);
+        return 0;
+    }
     // The progress window is tiny and repainted after every character: a plain flush of it
     // to the X server costs less than setting up shared memory for each one.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    const QByteArray asked = qgetenv("QT_QPA_PLATFORM");
+    const bool offscreenAsked = asked.startsWith("offscreen");
+    if (!offscreenAsked)
+        qputenv("QT_QPA_PLATFORM", PlatformsWithFallback(asked));
     // Qt sees the program's name only: no argument is taken for one of its options.
     int qtArgc = 1;
+    QtsOwnHandler = qInstallMessageHandler(QuietPlatformMessages);
     QApplication app(qtArgc, argv);
+    qInstallMessageHandler(QtsOwnHandler);
     QApplication::setApplicationName(QStringLiteral("Trasko"));
     LoadTranslations();
     // Neither the progress window nor the messages carry an icon of their own.
@@ -29,8 +70,13 @@ int main(int argc, char** argv) {
 
     QFile errors;
     errors.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    Support support;
+    if (!offscreenAsked && QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        NoInfoWindow info;
+        NoDialogs dialogs;
+        return support.Main(argument, ProgramFolder(), info, dialogs, errors);
+    }
     QtInfoWindow info;
     QtToolkit toolkit;
-    Support support;
     return support.Main(argument, ProgramFolder(), info, toolkit, errors);
 }

@@ -7,6 +7,18 @@
 #include <QFile>
 #include <QIODevice>
 
+namespace {
+class NoLabel : public Label {
+public:
+    void SetText(const QString&) override {}
+};
+} // namespace
+
+Label& NoInfoWindow::LblInfo() {
+    static NoLabel none;
+    return none;
+}
+
 void Support::RecodeSource(InfoWindow& info) {
     RecodedText.clear();
     const qsizetype n = SourceText.size();

@@ -22,6 +22,16 @@ public:
     virtual void Close() = 0;
 };
 
+// Trasko without a display, over ssh or in a script: no window and no message, so that the
+// run reports only on standard error and by its exit status, as Linjo does.
+class NoInfoWindow : public InfoWindow {
+public:
+    void Show() override {}
+    Label& LblInfo() override;
+    void Repaint() override {}
+    void Close() override {}
+};
+
 // Trasko's data for its one run, and the procedures that work on it.
 struct Support {
     CodeTable Codes;

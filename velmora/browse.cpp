@@ -3,9 +3,14 @@
 #include "failure.h"
 #include "image.h"
 #include "projectfile.h"
+#include "recentlist.h"
 #include "support.h"
 #include "textsection.h"
 #include "toolkit.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QIODevice>
 
 BrowseHandlers::BrowseHandlers(Support& support, Toolkit& toolkit, ListBox& topList,
                                PushButton& command2, ModalWindow& editor, int& editorTopNum)
@@ -29,9 +34,13 @@ BrowseState BrowseHandlers::Load(const QString& argument) {
         }
         Reload();
     } catch (const Failure& failure) {
+        // Started from a terminal or a script, the reason is read there too.
+        if (Data.Errors)
+            Data.Errors->write(Failure(failure.reason(), Data.ProjectPath).line("velmora"));
         ShowFileError(Dialogs, Data.ProjectPath, failure.reason());
         return BrowseState::Ended;
     }
+    RememberProject();
     return BrowseState::Ready;
 }
 
@@ -73,6 +82,9 @@ void BrowseHandlers::Command4Click() {
         if (chosen.isEmpty())
             return;
         Data.ProjectPath = chosen;
+        Save();
+        RememberProject();
+        return;
     }
     Save();
 }
@@ -143,8 +155,21 @@ BrowseHandlers::Actions BrowseHandlers::Available() const {
 }
 
 QString BrowseHandlers::AskProjectPath() {
-    return Dialogs.SaveFileDialog(Data.ProgramFolder, QStringLiteral("Проекты"),
-                                  QStringLiteral("*.vlp"));
+    return Dialogs.SaveFileDialog(ProjectDialogFolder(Data.ProgramFolder),
+                                  QStringLiteral("Проекты"), QStringLiteral("*.vlp"));
+}
+
+void BrowseHandlers::RememberProject() {
+    // A project whose first save failed was not created.
+    if (Data.RecentList.isEmpty() || !QFileInfo::exists(Data.ProjectPath))
+        return;
+    // The desktop's list is a convenience: a list that cannot be kept stops nothing.
+    try {
+        RecordRecentProject(Data.RecentList, Data.ProjectPath, QDateTime::currentDateTimeUtc());
+    } catch (const Failure& failure) {
+        if (Data.Errors)
+            Data.Errors->write(failure.line("velmora"));
+    }
 }
 
 void BrowseHandlers::Save() {

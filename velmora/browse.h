@@ -51,6 +51,8 @@ public:
 private:
     // Asks for a project path in the save dialog; empty when cancelled.
     QString AskProjectPath();
+    // Records the open project in the desktop's list of recent files.
+    void RememberProject();
     // Saves to the project path, reporting a failure; the program goes on.
     void Save();
     // Moves the section at `from` to `to` and selects its line there.

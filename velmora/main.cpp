@@ -6,18 +6,42 @@
 #include "textfile.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+namespace {
+const char Usage[] =
+    "Usage: velmora [PROJECT]\n"
+    "Opens the project file PROJECT (.vlp) in the browse window, where its sections are\n"
+    "edited, saved and compiled into the notebook's image. Without PROJECT it asks for the\n"
+    "name of a new project file. All arguments are joined by single spaces into one path.\n"
+    "A project that cannot be read at the start is reported in a message and on standard\n"
+    "error as \"velmora: PATH: REASON\"; the exit status is then 1.\n";
+}
 
 int main(int argc, char** argv) {
     // Taken before Qt sees the arguments: the whole string is the project's path.
     const QString argument = CommandLineArgument(argc, argv);
+    if (const QByteArray answer = CommandLineAnswer(argument, "velmora", Usage);
+        !answer.isEmpty()) {
+        std::fputs(answer.constData(), stdout);
+        return 0;
+    }
     // Qt sees the program's name only: no argument is taken for one of its options.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     LoadTranslations();
 
+    QFile errors;
+    errors.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
     Support support;
     support.ProgramFolder = ProgramFolder();
+    support.RecentList = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                         QStringLiteral("/recently-used.xbel");
+    support.Errors = &errors;
     FrmBrowse browse(support);
     if (browse.Load(argument) == BrowseState::Ended)
         return 1;

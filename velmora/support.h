@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QIODevice;
+
 // Velmora's program-wide data: the open project's sections and the path of its file,
 // made at the start and handed to the windows.
 struct Support {
@@ -12,4 +14,15 @@ struct Support {
     QString ProjectPath;
     // The folder of the program, where Table.dec is found and the save dialog opens.
     QString ProgramFolder;
+    // The desktop's list of recently used files, where each project opened or created is
+    // recorded; empty to record none.
+    QString RecentList;
+    // Where a failure of the start-up is written as well, as "velmora: PATH: REASON", and
+    // a list of recent files that could not be kept; none to write nothing.
+    QIODevice* Errors = nullptr;
 };
+
+// The folder the save dialog for a new project opens in: the program's own where the user
+// may write there (a checkout, a copy of the programs), else the user's documents folder,
+// else the home folder. An installed program's folder takes no file of a user.
+QString ProjectDialogFolder(const QString& programFolder);

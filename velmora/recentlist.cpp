@@ -1,0 +1,163 @@
+#include "recentlist.h"
+
+#include "failure.h"
+#include "filename.h"
+#include "textfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+const QString BookmarkNamespace =
+    QStringLiteral("http://www.freedesktop.org/standards/desktop-bookmarks");
+const QString MimeNamespace =
+    QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info");
+const QString ProjectType = QStringLiteral("application/x-velmora-project");
+const QString Program = QStringLiteral("Velmora");
+const QString ProgramCommand = QStringLiteral("'velmora %u'");
+
+// A file's address as the list holds it: the bytes of its absolute name, percent-encoded,
+// so that a name that is not UTF-8 still names its file.
+QString FileUri(const QString& path) {
+    const QByteArray absolute = PathBytes(QFileInfo(path).absoluteFilePath());
+    return QString::fromLatin1("file://" + absolute.toPercentEncoding("/"));
+}
+
+void WriteApplication(QXmlStreamWriter& out, const QString& stamp, int count) {
+    out.writeEmptyElement(BookmarkNamespace, QStringLiteral("application"));
+    out.writeAttribute(QStringLiteral("name"), Program);
+    out.writeAttribute(QStringLiteral("exec"), ProgramCommand);
+    out.writeAttribute(QStringLiteral("modified"), stamp);
+    out.writeAttribute(QStringLiteral("count"), QString::number(count));
+}
+
+void WriteBookmark(QXmlStreamWriter& out, const QString& uri, const QString& stamp) {
+    out.writeStartElement(QStringLiteral("bookmark"));
+    out.writeAttribute(QStringLiteral("href"), uri);
+    for (const char* name : {"added", "modified", "visited"})
+        out.writeAttribute(QLatin1String(name), stamp);
+    out.writeStartElement(QStringLiteral("info"));
+    out.writeStartElement(QStringLiteral("metadata"));
+    out.writeAttribute(QStringLiteral("owner"), QStringLiteral("http://freedesktop.org"));
+    out.writeEmptyElement(MimeNamespace, QStringLiteral("mime-type"));
+    out.writeAttribute(QStringLiteral("type"), ProjectType);
+    out.writeStartElement(BookmarkNamespace, QStringLiteral("applications"));
+    WriteApplication(out, stamp, 1);
+    out.writeEndElement();
+    out.writeEndElement();
+    out.writeEndElement();
+    out.writeEndElement();
+}
+
+QByteArray NewList(const QString& uri, const QString& stamp) {
+    QByteArray bytes;
+    QXmlStreamWriter out(&bytes);
+    out.setAutoFormatting(true);
+    out.writeStartDocument();
+    out.writeStartElement(QStringLiteral("xbel"));
+    out.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
+    out.writeNamespace(BookmarkNamespace, QStringLiteral("bookmark"));
+    out.writeNamespace(MimeNamespace, QStringLiteral("mime"));
+    WriteBookmark(out, uri, stamp);
+    out.writeEndDocument();
+    return bytes;
+}
+
+// Writes the start tag the reader is on, with `changed` attributes put in place of (or
+// after) its own.
+void CopyStart(const QXmlStreamReader& in, QXmlStreamWriter& out,
+               const QXmlStreamAttributes& changed) {
+    out.writeStartElement(in.namespaceUri().toString(), in.name().toString());
+    for (const QXmlStreamNamespaceDeclaration& declaration : in.namespaceDeclarations())
+        out.writeNamespace(declaration.namespaceUri().toString(), declaration.prefix().toString());
+    for (const QXmlStreamAttribute& attribute : in.attributes()) {
+        if (!changed.hasAttribute(attribute.qualifiedName().toString()))
+            out.writeAttribute(attribute);
+    }
+    out.writeAttributes(changed);
+}
+
+// The list as it was, every token copied, with the project's entry marked as used again
+// or, where it has none, added at its end.
+QByteArray MergedList(const QByteArray& old, const QString& list, const QString& uri,
+                      const QString& stamp) {
+    QXmlStreamReader in(old);
+    QByteArray bytes;
+    QXmlStreamWriter out(&bytes);
+    int depth = 0;
+    bool inOurs = false, found = false, applicationSeen = false;
+    while (!in.atEnd()) {
+        in.readNext();
+        if (in.hasError())
+            break;
+        if (in.isStartElement()) {
+            ++depth;
+            if (depth == 1 && in.name() != QLatin1String("xbel"))
+                throw Failure(QCoreApplication::translate("Failure", "Not a list of recent files"),
+                              list);
+            if (depth == 2 && in.name() == QLatin1String("bookmark") &&
+                in.attributes().value(QLatin1String("href")) == uri) {
+                inOurs = found = true;
+                QXmlStreamAttributes changed;
+                changed.append(QStringLiteral("modified"), stamp);
+                changed.append(QStringLiteral("visited"), stamp);
+                CopyStart(in, out, changed);
+                continue;
+            }
+            if (inOurs && in.namespaceUri() == BookmarkNamespace &&
+                in.name() == QLatin1String("application") &&
+                in.attributes().value(QLatin1String("name")) == Program) {
+                applicationSeen = true;
+                QXmlStreamAttributes changed;
+                changed.append(QStringLiteral("modified"), stamp);
+                changed.append(
+                    QStringLiteral("count"),
+                    QString::number(in.attributes().value(QLatin1String("count")).toInt() + 1));
+                CopyStart(in, out, changed);
+                continue;
+            }
+        } else if (in.isEndElement()) {
+            if (inOurs && !applicationSeen && in.namespaceUri() == BookmarkNamespace &&
+                in.name() == QLatin1String("applications")) {
+                WriteApplication(out, stamp, 1);
+                applicationSeen = true;
+            }
+            if (depth == 2)
+                inOurs = false;
+            if (depth == 1 && !found)
+                WriteBookmark(out, uri, stamp);
+            --depth;
+        }
+        out.writeCurrentToken(in);
+    }
+    if (in.hasError())
+        throw Failure(
+            QCoreApplication::translate("Failure", "Not a list of recent files: line %1: %2")
+                .arg(in.lineNumber())
+                .arg(in.errorString()),
+            list);
+    return bytes;
+}
+
+} // namespace
+
+void RecordRecentProject(const QString& list, const QString& project, const QDateTime& now) {
+    const QString uri = FileUri(project);
+    const QString stamp = now.toUTC().toString(Qt::ISODateWithMs);
+    QFile file(list);
+    QByteArray old;
+    if (file.exists()) {
+        OpenForReading(file);
+        old = file.readAll();
+        file.close();
+    }
+    const QByteArray bytes =
+        old.trimmed().isEmpty() ? NewList(uri, stamp) : MergedList(old, list, uri, stamp);
+    QDir().mkpath(QFileInfo(list).path());
+    WriteFileAtomically(list, bytes);
+}
