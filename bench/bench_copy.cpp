@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plain peer of Linjo: copies FILE to FILE.bin through a temporary file in the same
 // folder, in 128 KiB blocks of read and write, puts it on the disk and renames it.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the section editor's open and close on one long text, as the user meets them: the
 // editor window filled from the section and painted, then closed and stored.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Linjo on four kinds of 256 MiB text beside a plain read+write copy of the same block size
 # that replaces its output as Linjo does, `cat` and `tr '\n' ' '`, all in a memory-backed
 # folder: medians of alternating runs, ratios, and Linjo's peak memory.

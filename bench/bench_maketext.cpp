@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a text file of about the given size in Windows-1251, of one of four kinds:
 //   crlf     lines of 20 to 80 bytes with CR LF
 //   lf       the same lines with LF

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times LoadProject and SaveProject of a project of 1,000,000 sections beside cp of the
 // same file and a plain C++ read of it split into lines, and CompileImage of a project at
 // the image's limit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trasko's job beside its floor, a label set and repainted once per character.
 //   bench_trasko FOLDER    runs every measure with files made in FOLDER
 //   bench_trasko bare N    only the floor, as a whole program, for N characters

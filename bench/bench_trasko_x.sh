@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Trasko under a real X server (Xvfb), from its start until its "Ok" box shows (its output
 # is written just before), beside the bare program that shows a 238 x 15 window and sets and
 # repaints a label once per character with Qt's defaults, whole run against whole run:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Velmora's start-up and list refill, for bench/run.sh.
 //   bench_velmora make PROJECT COUNT   writes a project of COUNT sections
 //   bench_velmora startup PROJECT      starts as Velmora does and ends once the window is painted

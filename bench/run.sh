@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the release preset and runs every benchmark, printing figures beside their peers.
 set -euo pipefail
 cd "$(dirname "$0")/.."

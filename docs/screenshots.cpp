@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders Velmora's two windows, opened on a project, and the list's context menu over the
 // browse window, to PNG files.
 // Usage: screenshots PROJECT.vlp OUTPUT-FOLDER

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linjo: joins all lines of a text file into one line, each preceded by a space, in the
 // file named after it with ".bin".
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The joiner's wide scans: the rule of LineJoiner::Feed (every LF turned into a space, the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the build needs, then configures and builds one preset: all of it, or the
 # targets named.
 #   scripts/build.sh [--tests|--bench] PRESET [TARGET...]

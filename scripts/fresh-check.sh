@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs COMMAND as a newcomer would on a fresh Debian 12 machine: in a minimal Debian 12 root
 # (debootstrap --variant=minbase bookworm, with only git and ca-certificates added) holding a
 # clone of this repository's committed state in root's home folder, as root, with CI=true and

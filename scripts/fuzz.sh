@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs each fuzzer for SECONDS (30 unless told) on a copy of its seed corpus, and fails on
 # any crash or sanitizer report. Longer runs: scripts/fuzz.sh 3600
 set -euo pipefail

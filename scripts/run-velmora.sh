@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the programs and starts Velmora.
 #   scripts/run-velmora.sh PROJECT   opens that project file; the words are joined by single
 #                                    spaces, as the programs join their arguments

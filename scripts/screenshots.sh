@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders both of Velmora's windows, opened on the example project, and the list's context
 # menu into docs/.
 set -euo pipefail

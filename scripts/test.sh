@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything and runs the whole test suite headless: once in the normal build, once
 # in a build without Qt Widgets (which proves that the core and the programs' logic need
 # Qt Core alone), and once under AddressSanitizer and UndefinedBehaviorSanitizer; between

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves the big test project to the path given, for the test that kills a save midway.
 #include "bigproject.h"
 #include "projectfile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fileerrorbox.h"
 #include "fixtures.h"
 #include "scriptedtoolkit.h"

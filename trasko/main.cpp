@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trasko: recodes the first line of a text file through Table.dec into the file named
 // after it with ".bin", showing its progress, and reports "Ok".
 

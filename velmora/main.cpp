@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Velmora: keeps a project of named sections of text and compiles it into the image that
 // goes to the notebook.
 

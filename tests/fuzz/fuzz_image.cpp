@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image compiler on a section table and a code table taken from the input: the first
 // 256 bytes are Table.dec (a shorter input gives a short one), the next byte how often each
 // text is repeated (so that texts reach the format's limits), then lines of name and text in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line reader on arbitrary bytes, against the plain reference split. The first byte
 // chooses a small block size, so that lines and CR LFs fall across the blocks' edges.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linjo's joiner on arbitrary bytes, whole and split into blocks at every place the input
 // picks, against the plain reference joiner.
 

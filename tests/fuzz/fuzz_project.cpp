@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LoadProject on arbitrary bytes, against the loader's rules worked out on the raw lines:
 // it loads exactly when the rules say so; a failed load leaves the table as the rules say
 // (as it was before the first line was taken, else the announced entries with the sections

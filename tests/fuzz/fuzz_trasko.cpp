@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trasko's job over a scripted window and toolkit, on a code table and an input file taken
 // from the input: the first 256 bytes are Table.dec (a shorter input gives a short one), the
 // rest the file. A run that succeeds writes the recoded first line and CR LF, shows
