@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
-# Builds the Debian package and checks it: its desktop entries validate, it declares its
-# dependencies, apt would install it, and, unpacked into a scratch root, its linjo runs
-# through the link on the path.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the Debian package and checks it as a Debian maintainer and a desktop would: lintian
+# finds no error or warning that lintian-overrides does not explain, the desktop entries,
+# the AppStream metainfo and the manual pages validate, it declares its dependencies and apt
+# would install it. Unpacked into a scratch root, its programs run through the links on the
+# path, and its desktop files, beside a text editor's, leave text files to the editor and
+# give projects to Velmora.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh --tests default velmora trasko linjo
+scripts/build.sh --tests default velmora trasko linjo compressed_docs
 for entry in packaging/*.desktop; do
     desktop-file-validate "$entry"
+done
+appstreamcli validate --no-net --pedantic packaging/org.velmora.Velmora.metainfo.xml
+for page in packaging/*.1; do
+    mandoc -T lint -W warning "$page"
 done
 (cd build/default && cpack -G DEB >/dev/null)
 deb=$(ls -t build/default/velmora_*.deb | head -n 1)
 echo "package: $deb"
+status=0
+findings=$(lintian --fail-on error,warning --display-info --pedantic "$deb" 2>&1) || status=$?
+grep -v 'running with root privileges' <<<"$findings" || true
+[ "$status" -eq 0 ] || { echo "lintian finds errors or warnings in the package"; exit 1; }
+echo "  lintian: no error or warning"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "  Depends: $depends"
 for needed in libqt6widgets6 libqt6core6 libqt6svg6; do
@@ -21,17 +34,56 @@ if [ "$(id -u)" -eq 0 ]; then
     echo "  apt-get would install it"
 fi
 
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+root=$scratch/root
 dpkg -x "$deb" "$root"
+fail() { echo "$*"; exit 1; }
 for program in velmora trasko linjo; do
     [ "$(readlink "$root/usr/bin/$program")" = "../lib/velmora/$program" ] ||
-        { echo "usr/bin/$program is no link to the program folder"; exit 1; }
+        fail "usr/bin/$program is no link to the program folder"
+    "$root/usr/bin/$program" --version | grep -q "^$program (Velmora) " ||
+        fail "$program --version does not answer"
+    "$root/usr/bin/$program" --help | grep -q "^Usage: $program" || fail "$program --help does not answer"
 done
-[ -f "$root/usr/share/doc/velmora/examples/Table.dec" ] && [ ! -e "$root/usr/lib/velmora/Table.dec" ] ||
-    { echo "the example table is not where it belongs"; exit 1; }
+[ "$(dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles)" = /etc/velmora/Table.dec ] ||
+    fail "the code table in /etc is not a conffile"
+[ "$(readlink "$root/usr/lib/velmora/Table.dec")" = /etc/velmora/Table.dec ] &&
+    cmp -s "$root/etc/velmora/Table.dec" examples/Table.dec ||
+    fail "the code table is not where it belongs"
 printf 'one\r\ntwo\r\n' >"$root/in.txt"
 "$root/usr/bin/linjo" "$root/in.txt"
 printf ' one two\r\n' >"$root/expected"
-cmp -s "$root/in.txt.bin" "$root/expected" || { echo "the installed linjo wrote the wrong output"; exit 1; }
-echo "  installs into a scratch root, and the installed linjo runs"
+cmp -s "$root/in.txt.bin" "$root/expected" || fail "the installed linjo wrote the wrong output"
+echo "  installs into a scratch root, and the installed programs run"
+
+# The desktop's view: the databases built from the package's files and a text editor's, and
+# xdg-mime asked as a desktop without defaults of its own asks (the first entry wins).
+editor=$scratch/editor
+mkdir -p "$editor/applications" "$scratch/home" "$scratch/config"
+printf '[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %%F\nMimeType=text/plain;\n' \
+    >"$editor/applications/editor.desktop"
+XDG_DATA_DIRS=$root/usr/share update-mime-database "$root/usr/share/mime"
+update-desktop-database "$root/usr/share/applications"
+update-desktop-database "$editor/applications"
+for entry in "$root"/usr/share/applications/*.desktop; do
+    grep -q "^text/plain=.*$(basename "$entry")" "$root/usr/share/applications/mimeinfo.cache" &&
+        fail "$(basename "$entry") claims text/plain"
+done
+printf '0\r\n00000\r\n\r\n' >"$scratch/book.vlp"
+printf 'a note\r\n' >"$scratch/note.txt"
+ask() {
+    env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID \
+        XDG_DATA_DIRS="$root/usr/share:$editor" XDG_DATA_HOME="$scratch/home" \
+        XDG_CONFIG_HOME="$scratch/config" XDG_CONFIG_DIRS="$scratch/config" xdg-mime query "$@"
+}
+expect() {
+    local got
+    got=$(ask "$1" "$2")
+    [ "$got" = "$3" ] || fail "xdg-mime query $1 $2 gives '$got', not '$3'"
+}
+expect filetype "$scratch/note.txt" text/plain
+expect filetype "$scratch/book.vlp" application/x-velmora-project
+expect default text/plain editor.desktop
+expect default application/x-velmora-project org.velmora.Velmora.desktop
+echo "  text files open in the text editor, projects in Velmora"

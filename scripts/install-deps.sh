@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what Velmora, Trasko and Linjo need on Debian 12.
 #   scripts/install-deps.sh           what building and running the programs needs
 #   scripts/install-deps.sh --tests   that, and what the test suite adds
@@ -27,6 +28,12 @@ test_packages=(
   desktop-file-utils # checks the desktop entries
   dpkg-dev        # the Debian package's library dependencies
   file            # the Debian package's builder looks at each file with it
+  lintian         # checks the Debian package as Debian does
+  appstream       # validates the AppStream metainfo
+  mandoc          # checks the manual pages
+  shared-mime-info # builds the file types' database from the package's
+  xdg-utils       # asks which program opens a file, as a desktop does
+  libfile-mimeinfo-perl # xdg-mime's file types from that database, by name first
 )
 bench_packages=(
   time            # /usr/bin/time for the benchmarks
