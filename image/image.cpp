@@ -44,10 +44,14 @@ QByteArray BuildImage(const Sections& sections, const CodeTable& table) {
                      .arg(tocLength)
                      .arg(Limit));
 
+    // The earlier texts counted in full: an offset stops at its field's limit, and a text
+    // that does not fit is named with the byte where it truly starts.
+    qint64 before = 0;
     for (int i = 0; i <= sections.HighestIndex(); ++i) {
         // Each earlier text is followed by one separator byte, so the i-th text starts i
-        // bytes further on than the offsets of the texts alone say.
-        const qint64 value = tocLength + sections[i].Offset + i;
+        // bytes further on than the texts alone say.
+        const qint64 value = tocLength + before + i;
+        before += sections[i].Text.size();
         if (value > Limit)
             Overflow(QCoreApplication::translate(
                          "Failure", "The text of section %1 starts at byte %2; at most %3 fit")

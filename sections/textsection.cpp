@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <limits>
+
 #include <sys/stat.h>
 
 namespace {
@@ -74,7 +76,20 @@ Section SectionFromTextFile(const QString& path, qint64 memoryBudget) {
         throw Failure(
             QCoreApplication::translate("Failure", "Cannot read: %1").arg(file.errorString()),
             path);
+    // A NUL byte holds no text in any code page: a program, a picture or an archive.
+    if (bytes.contains('\0'))
+        throw Failure(
+            QCoreApplication::translate("Failure", "This is not a text file: it holds a NUL byte"),
+            path);
     Section section{JoinedLines(Decoded(bytes)), 0, NameOf(path)};
+    // No image holds a text past the offsets' limit, wherever the section stands.
+    constexpr qsizetype Longest = std::numeric_limits<qint16>::max();
+    if (section.Text.size() > Longest)
+        throw Failure(QCoreApplication::translate(
+                          "Failure", "The text has %1 characters; an image holds at most %2")
+                          .arg(section.Text.size())
+                          .arg(Longest),
+                      path);
     // Both go into the project file and the image in the code page: a character that has no
     // code there is refused now, while the user still knows which file held it.
     try {

@@ -561,23 +561,25 @@ private slots:
         QVERIFY(f.Dialogs.Messages.isEmpty());
     }
 
-    // Dropped files append a section each, in order, as an add and an edit would; the first
-    // that fails is reported, and those before it stay added.
+    // Dropped files append a section each, in order, as an add and an edit would; every good
+    // file is added, and one box afterwards names each file refused, with its reason.
     void droppedFilesAppendSections_data() {
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QStringList>("added");
-        QTest::addColumn<QString>("failed");
+        QTest::addColumn<QStringList>("failed");
         QTest::newRow("two") << QStringList{"Покупки.txt", "old.txt"}
-                             << QStringList{"Покупки (0)", "old (0)"} << QString();
-        QTest::newRow("the second fails") << QStringList{"Покупки.txt", "wide.txt", "old.txt"}
-                                          << QStringList{"Покупки (0)"} << "wide.txt";
-        QTest::newRow("the first is missing")
-            << QStringList{"missing.txt", "old.txt"} << QStringList{} << "missing.txt";
+                             << QStringList{"Покупки (0)", "old (0)"} << QStringList();
+        QTest::newRow("a bad one between good ones")
+            << QStringList{"Покупки.txt", "wide.txt", "old.txt"}
+            << QStringList{"Покупки (0)", "old (0)"} << QStringList{"wide.txt"};
+        QTest::newRow("two bad ones")
+            << QStringList{"missing.txt", "Покупки.txt", "wide.txt"} << QStringList{"Покупки (0)"}
+            << QStringList{"missing.txt", "wide.txt"};
     }
     void droppedFilesAppendSections() {
         QFETCH(QStringList, files);
         QFETCH(QStringList, added);
-        QFETCH(QString, failed);
+        QFETCH(QStringList, failed);
         BrowseFixture f;
         f.Start();
         WriteBytes(f.Dir.filePath("Покупки.txt"), "молоко\r\nхлеб\r\n");
@@ -590,13 +592,21 @@ private slots:
         f.Browse.TopListDropFiles(paths);
         QCOMPARE(f.List.Lines, QStringList({"Intro (0)", "Part (5)", "End (10)"}) + added);
         QCOMPARE(f.List.Selected, -1);
-        if (failed.isEmpty())
+        if (failed.isEmpty()) {
             QVERIFY(f.Dialogs.Messages.isEmpty());
-        else
-            CheckFileErrorBox(f.Dialogs.Messages, f.Dir.filePath(failed));
+        } else {
+            CheckFileErrorBox(f.Dialogs.Messages, f.Dir.filePath(failed[0]));
+            const QString detail = f.Dialogs.Messages[0].Detail;
+            if (failed.size() > 1) {
+                const QStringList lines = detail.split('\n');
+                QCOMPARE(lines.size(), failed.size());
+                for (int i = 0; i < failed.size(); ++i)
+                    QVERIFY2(lines[i].startsWith(f.Dir.filePath(failed[i]) + ": "),
+                             qPrintable(detail));
+            }
+        }
         const Sections& sections = f.Data.ProjectSections;
-        if (!added.isEmpty())
-            QCOMPARE(sections[3], (Section{"молоко хлеб", 0, "Покупки"}));
+        QCOMPARE(sections[3], (Section{"молоко хлеб", 0, "Покупки"}));
         if (added.size() > 1)
             QCOMPARE(sections[4], (Section{"старый", 0, "old"}));
         QCOMPARE(ReadBytes(f.Project()), ThreeSections);

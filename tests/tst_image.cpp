@@ -151,33 +151,40 @@ private slots:
         QCOMPARE(ReadBytes(f.ImageFile()), image);
     }
 
+    // The detail names the true place of a text, counted in full past the offsets' limit.
     void whatDoesNotFitIsReportedAndWritesNothing_data() {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("detail");
         QTest::newRow("32000 of text before, L 800")
             << QStringList{QString(792, u'n'), ""} << QStringList{QString(32000, u't'), ""}
-            << QStringList{Overflow};
+            << QStringList{Overflow} << "section 2 starts at byte 32801;";
         QTest::newRow("one past the last offset")
-            << QStringList{"", ""} << QStringList{QString(32759, u't'), ""}
-            << QStringList{Overflow};
+            << QStringList{"", ""} << QStringList{QString(32759, u't'), ""} << QStringList{Overflow}
+            << "section 2 starts at byte 32768;";
         QTest::newRow("table of contents too long")
-            << QStringList{QString(32764, u'n')} << QStringList{""} << QStringList{Overflow};
-        QTest::newRow("offset field past its limit")
+            << QStringList{QString(32764, u'n')} << QStringList{""} << QStringList{Overflow}
+            << "32768 bytes";
+        QTest::newRow("offset field past its limit, 33000")
+            << QStringList{"", ""} << QStringList{QString(33000, u't'), "end"}
+            << QStringList{"Error compiling", Overflow} << "section 2 starts at byte 33009;";
+        QTest::newRow("offset field past its limit, 40000")
             << QStringList{"a", "b"} << QStringList{QString(40000, u't'), "end"}
-            << QStringList{"Error compiling", Overflow};
+            << QStringList{"Error compiling", Overflow} << "section 2 starts at byte 40011;";
         QTest::newRow("name without code")
-            << QStringList{"ok", "😀"} << QStringList{"", ""} << QStringList{Overflow};
+            << QStringList{"ok", "😀"} << QStringList{"", ""} << QStringList{Overflow} << "";
         QTest::newRow("text without code")
-            << QStringList{"ok"} << QStringList{"中文"} << QStringList{Overflow};
+            << QStringList{"ok"} << QStringList{"中文"} << QStringList{Overflow} << "";
         QTest::newRow("text ending in half a surrogate pair")
             << QStringList{"ok", "b"} << QStringList{QStringLiteral("ab") + QChar(0xD83D), "c"}
-            << QStringList{Overflow};
+            << QStringList{Overflow} << "";
     }
     void whatDoesNotFitIsReportedAndWritesNothing() {
         QFETCH(QStringList, names);
         QFETCH(QStringList, texts);
         QFETCH(QStringList, messages);
+        QFETCH(QString, detail);
         CompileFixture f;
         f.Fill(names, texts);
         WriteBytes(f.ImageFile(), "earlier image\r\n");
@@ -189,6 +196,8 @@ private slots:
         QCOMPARE(f.Ui.Messages.last().Title, QStringLiteral("Ошибка"));
         QCOMPARE(f.Ui.Messages.last().Kind, Icon::Critical);
         QVERIFY(!f.Ui.Messages.last().Detail.isEmpty());
+        QVERIFY2(f.Ui.Messages.last().Detail.contains(detail),
+                 qPrintable(f.Ui.Messages.last().Detail));
         QCOMPARE(ReadBytes(f.ImageFile()), QByteArray("earlier image\r\n"));
         QCOMPARE(FolderEntries(f.ProjectDir.path()), QStringList{"book.bin"});
     }

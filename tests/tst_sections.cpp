@@ -231,6 +231,11 @@ private slots:
                                 << "not a regular file";
         QTest::newRow("too large for the memory at hand") << "large.txt"
                                                           << "too large";
+        QTest::newRow("a NUL byte") << "nul.txt"
+                                    << "not a text file";
+        // Counted as joined: two lines of 16,384 and 16,383 and the space between them.
+        QTest::newRow("longer than an image holds") << "long.txt"
+                                                    << "32768 characters";
     }
     void aFileThatMakesNoSectionFails() {
         QFETCH(QString, fileName);
@@ -242,9 +247,14 @@ private slots:
         QCOMPARE(mkfifo(QFile::encodeName(dir.filePath("pipe.txt")).constData(), 0600), 0);
         const QString path = dir.filePath(fileName);
         WriteBytes(dir.filePath("large.txt"), QByteArray(1000, 'x'));
-        // The budget as if 4,000 bytes were all the memory at hand: 800 bytes of a file fit.
+        WriteBytes(dir.filePath("nul.txt"), QByteArray("text\0more\r\n", 11));
+        WriteBytes(dir.filePath("long.txt"),
+                   QByteArray(16384, 'x') + "\r\n" + QByteArray(16383, 'y'));
+        // For the large file, the budget as if 4,000 bytes were all the memory at hand: 800
+        // bytes of a file fit.
+        const qint64 budget = fileName == "large.txt" ? 4000 : qint64(1) << 30;
         const std::optional<Failure> failure =
-            Caught([&] { (void)SectionFromTextFile(path, 4000); });
+            Caught([&] { (void)SectionFromTextFile(path, budget); });
         QVERIFY2(failure, "no failure");
         QCOMPARE(failure->path(), path);
         QVERIFY2(failure->reason().contains(reason, Qt::CaseInsensitive),

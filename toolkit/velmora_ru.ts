@@ -4,151 +4,161 @@
 <context>
     <name>Failure</name>
     <message>
-        <location filename="../codetable/codetable.cpp" line="23"/>
+        <location filename="../codetable/codetable.cpp" line="24"/>
         <source>There is no code table here, nor in %1</source>
         <translation>Здесь нет таблицы кодов, и в %1 тоже</translation>
     </message>
     <message>
-        <location filename="../codetable/codetable.cpp" line="34"/>
+        <location filename="../codetable/codetable.cpp" line="35"/>
         <source>Cannot read the code table: %1</source>
         <translation>Не удаётся прочитать таблицу кодов: %1</translation>
     </message>
     <message>
-        <location filename="../codetable/codetable.cpp" line="39"/>
+        <location filename="../codetable/codetable.cpp" line="40"/>
         <source>The code table holds %1 bytes; it needs 256</source>
         <translation>В таблице кодов %1 байт, а нужно 256</translation>
     </message>
     <message>
-        <location filename="../image/image.cpp" line="41"/>
+        <location filename="../image/image.cpp" line="42"/>
         <source>The table of contents takes %1 bytes; at most %2 fit</source>
         <translation>Оглавление занимает %1 байт, а помещается не больше %2</translation>
     </message>
     <message>
-        <location filename="../image/image.cpp" line="51"/>
+        <location filename="../image/image.cpp" line="56"/>
         <source>The text of section %1 starts at byte %2; at most %3 fit</source>
         <translation>Текст раздела %1 начинается с байта %2, а помещается не больше %3</translation>
     </message>
     <message>
-        <location filename="../image/image.cpp" line="72"/>
+        <location filename="../image/image.cpp" line="77"/>
         <source>The offset %1 lies outside 0 to %2</source>
         <translation>Смещение %1 лежит вне пределов от 0 до %2</translation>
     </message>
     <message>
-        <location filename="../image/image.cpp" line="83"/>
+        <location filename="../image/image.cpp" line="88"/>
         <source>The project has no file yet, and the image is named after it; Save gives the project one</source>
         <translation>У проекта ещё нет файла, а образ называется по нему; кнопка «Сохранить» даёт проекту файл</translation>
     </message>
     <message>
-        <location filename="../image/image.cpp" line="87"/>
+        <location filename="../image/image.cpp" line="92"/>
         <source>The project path %1 is too short to name an image</source>
         <translation>Путь проекта %1 слишком короток, чтобы назвать по нему образ</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="79"/>
+        <location filename="../sections/projectfile.cpp" line="80"/>
         <source>Line %1: %2</source>
         <translation>Строка %1: %2</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="87"/>
-        <location filename="../textfile/textfile.cpp" line="68"/>
+        <location filename="../sections/projectfile.cpp" line="88"/>
+        <location filename="../textfile/textfile.cpp" line="69"/>
         <source>The file is empty: it has no first line</source>
         <translation>Файл пуст: в нём нет первой строки</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="92"/>
+        <location filename="../sections/projectfile.cpp" line="93"/>
         <source>%1 is not a whole number of sections</source>
         <translation>%1 — не целое число разделов</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="95"/>
+        <location filename="../sections/projectfile.cpp" line="96"/>
         <source>the highest index %1 is below 0</source>
         <translation>наибольший индекс %1 меньше 0</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="98"/>
+        <location filename="../sections/projectfile.cpp" line="99"/>
         <source>the highest index %1 is too large</source>
         <translation>наибольший индекс %1 слишком велик</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="109"/>
+        <location filename="../sections/projectfile.cpp" line="110"/>
         <source>the file holds more sections than its first line announces (%1)</source>
         <translation>в файле больше разделов, чем объявлено в его первой строке (%1)</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="116"/>
+        <location filename="../sections/projectfile.cpp" line="117"/>
         <source>the offset field %1 holds no number</source>
         <translation>в поле смещения %1 нет числа</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="121"/>
+        <location filename="../sections/projectfile.cpp" line="122"/>
         <source>the offset %1 lies outside -32768 to 32767</source>
         <translation>смещение %1 лежит вне пределов от -32768 до 32767</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="127"/>
+        <location filename="../sections/projectfile.cpp" line="128"/>
         <source>Line %1: the file ends before the name of this section</source>
         <translation>Строка %1: файл кончается раньше названия этого раздела</translation>
     </message>
     <message>
-        <location filename="../sections/sections.cpp" line="32"/>
+        <location filename="../sections/sections.cpp" line="33"/>
         <source>%1 sections: so large that a table of that size cannot be made</source>
         <translation>%1 разделов: так много, что таблицу такого размера создать нельзя</translation>
     </message>
     <message>
-        <location filename="../textfile/codepage.cpp" line="21"/>
+        <location filename="../textfile/codepage.cpp" line="22"/>
         <source>This Qt has no converter for the code page %1</source>
         <translation>В этой версии Qt нет преобразователя для кодовой страницы %1</translation>
     </message>
     <message>
-        <location filename="../textfile/codepage.cpp" line="97"/>
+        <location filename="../textfile/codepage.cpp" line="98"/>
         <source>U+%1 (half of a surrogate pair, alone)</source>
         <translation>U+%1 (половина суррогатной пары без второй половины)</translation>
     </message>
     <message>
-        <location filename="../textfile/codepage.cpp" line="111"/>
+        <location filename="../textfile/codepage.cpp" line="112"/>
         <source>The character %1 has no code in Windows-1251</source>
         <translation>У символа %1 нет кода в Windows-1251</translation>
     </message>
     <message>
-        <location filename="../textfile/textfile.cpp" line="30"/>
+        <location filename="../textfile/textfile.cpp" line="31"/>
         <source>Cannot open for reading: %1</source>
         <translation>Не удаётся открыть для чтения: %1</translation>
     </message>
     <message>
-        <location filename="../sections/textsection.cpp" line="60"/>
+        <location filename="../sections/textsection.cpp" line="63"/>
         <source>This is not a regular file</source>
         <translation>Это не обычный файл</translation>
     </message>
     <message>
-        <location filename="../sections/textsection.cpp" line="64"/>
+        <location filename="../sections/textsection.cpp" line="67"/>
         <source>At %1 bytes the file is too large for a section&apos;s text</source>
         <translation>Файл в %1 байт слишком велик для текста раздела</translation>
     </message>
     <message>
-        <location filename="../sections/textsection.cpp" line="74"/>
-        <location filename="../textfile/textfile.cpp" line="39"/>
-        <location filename="../textfile/textreader.cpp" line="31"/>
+        <location filename="../sections/textsection.cpp" line="77"/>
+        <location filename="../textfile/textfile.cpp" line="40"/>
+        <location filename="../textfile/textreader.cpp" line="32"/>
         <source>Cannot read: %1</source>
         <translation>Не удаётся прочитать: %1</translation>
     </message>
     <message>
-        <location filename="../textfile/textfile.cpp" line="93"/>
+        <location filename="../sections/textsection.cpp" line="82"/>
+        <source>This is not a text file: it holds a NUL byte</source>
+        <translation>Это не текстовый файл: в нём есть байт NUL</translation>
+    </message>
+    <message>
+        <location filename="../sections/textsection.cpp" line="88"/>
+        <source>The text has %1 characters; an image holds at most %2</source>
+        <translation>В тексте %1 символов; образ вмещает не больше %2</translation>
+    </message>
+    <message>
+        <location filename="../textfile/textfile.cpp" line="94"/>
         <source>Cannot open for writing: %1</source>
         <translation>Не удаётся открыть для записи: %1</translation>
     </message>
     <message>
-        <location filename="../textfile/textfile.cpp" line="94"/>
-        <location filename="../textfile/textfile.cpp" line="229"/>
+        <location filename="../textfile/textfile.cpp" line="95"/>
+        <location filename="../textfile/textfile.cpp" line="230"/>
         <source>Cannot write: %1</source>
         <translation>Не удаётся записать: %1</translation>
     </message>
     <message>
-        <location filename="../velmora/recentlist.cpp" line="101"/>
+        <location filename="../velmora/recentlist.cpp" line="102"/>
         <source>Not a list of recent files</source>
         <translation>Это не список недавних файлов</translation>
     </message>
     <message>
-        <location filename="../velmora/recentlist.cpp" line="140"/>
+        <location filename="../velmora/recentlist.cpp" line="141"/>
         <source>Not a list of recent files: line %1: %2</source>
         <translation>Это не список недавних файлов: строка %1: %2</translation>
     </message>

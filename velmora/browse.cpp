@@ -138,15 +138,26 @@ void BrowseHandlers::Move(int from, int to) {
 }
 
 void BrowseHandlers::TopListDropFiles(const QStringList& paths) {
+    // Every good file is added, in order; the files refused are named together afterwards,
+    // so that none is skipped without a word.
+    QStringList refused;
+    QString firstPath, firstReason;
     for (const QString& path : paths) {
         try {
             Data.ProjectSections.Append(SectionFromTextFile(path));
         } catch (const Failure& failure) {
-            ShowFileError(Dialogs, path, failure.reason());
-            break;
+            if (refused.isEmpty()) {
+                firstPath = path;
+                firstReason = failure.reason();
+            }
+            refused.append(ShownPath(path) + QStringLiteral(": ") + failure.reason());
         }
     }
     Reload();
+    if (refused.size() == 1)
+        ShowFileError(Dialogs, firstPath, firstReason);
+    else if (!refused.isEmpty())
+        ShowFileError(Dialogs, firstPath, refused.join(QLatin1Char('\n')));
 }
 
 BrowseHandlers::Actions BrowseHandlers::Available() const {

@@ -85,8 +85,11 @@ void SectionList::Follow(QDropEvent* event) {
             verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         viewport()->update();
     } else {
-        // Files are added at the end, wherever they are dropped.
-        event->acceptProposedAction();
+        // Files are added at the end, wherever they are dropped. The list only reads them:
+        // always a copy, whatever the source proposes, so that no file manager takes its
+        // files away after a drop it was told was a move.
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
     }
 }
 
@@ -115,7 +118,8 @@ void SectionList::dropEvent(QDropEvent* event) {
         event->accept();
         emit LineDropped(from, PlaceAt(event->position().toPoint()));
     } else if (!paths.isEmpty()) {
-        event->acceptProposedAction();
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
         emit FilesDropped(paths);
     } else {
         event->ignore();
