@@ -12,14 +12,16 @@ class ScriptedListBox : public ListBox {
 public:
     QStringList Lines;
     int Selected = -1;
+    int Current = -1;
 
     void Clear() override {
         Lines.clear();
-        Selected = -1;
+        Selected = Current = -1;
     }
     void AddItem(const QString& line) override { Lines.append(line); }
     int ListIndex() const override { return Selected; }
-    void Select(int index) override { Selected = index; }
+    void Select(int index) override { Selected = Current = index; }
+    void SetCurrent(int index) override { Current = index; }
 };
 
 class ScriptedButton : public PushButton {

@@ -612,6 +612,69 @@ private slots:
         QCOMPARE(ReadBytes(f.Project()), ThreeSections);
     }
 
+    // After every refill the keyboard goes on from the line the user was at: the edited
+    // line, the new one, the one that took a deleted line's place, the first dropped one;
+    // no line is selected, except the moved one.
+    void eachRefillKeepsTheUsersLine_data() {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<BrowseAction>("action");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("selectedAfter");
+        QTest::newRow("edit") << 1
+                              << BrowseAction([](BrowseFixture& f) { f.Browse.TopListDblClick(); })
+                              << 1 << -1;
+        QTest::newRow("add") << 0 << BrowseAction([](BrowseFixture& f) {
+            f.Dialogs.InputAnswers = {"New"};
+            f.Browse.Command1Click();
+        }) << 3 << -1;
+        QTest::newRow("delete in the middle")
+            << 1 << BrowseAction([](BrowseFixture& f) { f.Browse.Command2Click(); }) << 1 << -1;
+        QTest::newRow("delete the last")
+            << 2 << BrowseAction([](BrowseFixture& f) { f.Browse.Command2Click(); }) << 1 << -1;
+        QTest::newRow("drop") << 0 << BrowseAction([](BrowseFixture& f) {
+            WriteBytes(f.Dir.filePath("a.txt"), "text\r\n");
+            f.Browse.TopListDropFiles({f.Dir.filePath("a.txt")});
+        }) << 3 << -1;
+        QTest::newRow("move") << 1 << BrowseAction([](BrowseFixture& f) { f.Browse.MoveDown(); })
+                              << 2 << 2;
+    }
+    void eachRefillKeepsTheUsersLine() {
+        QFETCH(int, selected);
+        QFETCH(BrowseAction, action);
+        QFETCH(int, current);
+        QFETCH(int, selectedAfter);
+        BrowseFixture f;
+        f.Start();
+        f.List.Selected = f.List.Current = selected;
+        action(f);
+        QCOMPARE(f.List.Current, current);
+        QCOMPARE(f.List.Selected, selectedAfter);
+    }
+
+    // Closing the editor with no project yet (the start-up dialog cancelled) asks for one,
+    // as the save button does, and saves there; cancelled, the table stays as it is.
+    void closingTheEditorWithoutProjectAsksWhereToSave() {
+        BrowseFixture f;
+        QCOMPARE(f.Browse.Load(QString()), BrowseState::ReadyWithoutProject);
+        f.Dialogs.InputAnswers = {"Раздел1"};
+        f.Browse.Command1Click();
+        f.Editor.Typing = [](ScriptedTextBox& text, ScriptedTextBox&) { text.Value = "typed"; };
+        f.List.Selected = 1;
+        f.Dialogs.DialogAnswers = {QString()};
+        f.Browse.TopListDblClick(); // cancelled
+        QCOMPARE(f.Data.ProjectPath, QString());
+        QCOMPARE(f.Data.ProjectSections[1].Text, QStringLiteral("typed"));
+        f.List.Selected = 1;
+        f.Dialogs.DialogAnswers = {f.Project()};
+        f.Browse.TopListDblClick();
+        QCOMPARE(f.Data.ProjectPath, f.Project());
+        QCOMPARE(ReadBytes(f.Project()),
+                 QByteArray("1\r\n00000\r\n\r\n00000typed\r\n\xD0\xE0\xE7\xE4\xE5\xEB"
+                            "1\r\n"));
+        QCOMPARE(f.Dialogs.DialogFolders.size(), 3);
+        QVERIFY(f.Dialogs.Messages.isEmpty());
+    }
+
     // The context menu offers what would do something: with no line selected only an add,
     // and no move past either end.
     void availableActionsFollowTheSelection_data() {

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -170,6 +171,82 @@ private slots:
         QVERIFY(Button(f.Browse, "Command2")->isEnabled());
     }
 
+    // Keyboard only: Down, Tab, Tab, Space deletes the line and disables the delete button;
+    // the focus goes back to the list, not on to the save button, and the next Space there
+    // saves nothing.
+    void afterADeleteTheFocusIsOnTheList() {
+        WindowFixture f;
+        f.Start();
+        const QByteArray saved = ReadBytes(f.Project());
+        QListView* list = TopList(f.Browse);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Button(f.Browse, "Command2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(Lines(list), QStringList{"Part (5)"});
+        QVERIFY(!Button(f.Browse, "Command2")->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), list);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(ReadBytes(f.Project()), saved);
+    }
+
+    // The Delete key does what the delete button does; the place in a long list stays, and
+    // the keyboard goes on from the line that took the deleted one's place.
+    void theDeleteKeyDeletesAndTheListStaysWhereItWas() {
+        WindowFixture f;
+        QByteArray project = "299\r\n";
+        for (int i = 0; i < 300; ++i)
+            project += "00000\r\nS" + QByteArray::number(i) + "\r\n";
+        WriteBytes(f.Project(), project);
+        f.Start();
+        QListView* list = TopList(f.Browse);
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(150, 0));
+        list->scrollTo(list->currentIndex(), QAbstractItemView::PositionAtCenter);
+        const int scrolled = list->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(Lines(list).size(), 299);
+        QCOMPARE(Lines(list)[150], QStringLiteral("S151 (0)"));
+        QVERIFY(!Button(f.Browse, "Command2")->isEnabled());
+        QCOMPARE(SelectedRow(list), -1);
+        QCOMPARE(list->currentIndex().row(), 150);
+        QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(SelectedRow(list), 150);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(SelectedRow(list), 151);
+        QCOMPARE(ReadBytes(f.Project()), project);
+    }
+
+    // Shift+F10 and the Menu key open the list's menu at the current line.
+    void theKeyboardOpensTheMenu_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Menu") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    }
+    void theKeyboardOpensTheMenu() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        WindowFixture f;
+        f.Start();
+        QListView* list = TopList(f.Browse);
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QPoint at;
+        int entries = 0;
+        WhenMenu([&](QMenu* menu) {
+            at = menu->pos();
+            entries = int(menu->actions().size());
+            menu->close();
+        });
+        QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(entries, 5);
+        const QRect line = list->visualRect(list->model()->index(1, 0));
+        QCOMPARE(at, list->viewport()->mapToGlobal(line.center()));
+    }
+
     // With no line selected, the first step selects one, as in any list.
     void theFirstKeySelectsALine_data() {
         QTest::addColumn<int>("key");
@@ -276,21 +353,38 @@ private slots:
         QCOMPARE(list->PlaceAt(QPoint(1, list->viewport()->height() - 2)), 2);
     }
 
+    // A drop is always a copy, even where the file manager proposes a move (Shift held), so
+    // that it never takes its files away; a bad file between good ones skips neither.
     void droppedFilesBecomeSections() {
         WindowFixture f;
         f.Start();
         WriteBytes(f.Dir.filePath("Покупки.txt"), "\xEF\xBB\xBFмолоко\r\nхлеб\r\n");
+        WriteBytes(f.Dir.filePath("emoji.txt"), "\xF0\x9F\x98\x80\r\n");
         WriteBytes(f.Dir.filePath("b.txt"), "\xF1\xEB\xEE\xE2\xEE\r\n");
         QMimeData files;
         files.setUrls({QUrl::fromLocalFile(f.Dir.filePath("Покупки.txt")),
+                       QUrl::fromLocalFile(f.Dir.filePath("emoji.txt")),
                        QUrl::fromLocalFile(f.Dir.filePath("b.txt"))});
         QWidget* viewport = TopList(f.Browse)->viewport();
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(QPoint(5, 5), offered, &files, Qt::LeftButton, Qt::ShiftModifier);
+        QCOMPARE(enter.proposedAction(), Qt::MoveAction);
         QApplication::sendEvent(viewport, &enter);
         QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+        QDragMoveEvent move(QPoint(6, 6), offered, &files, Qt::LeftButton, Qt::ShiftModifier);
+        QApplication::sendEvent(viewport, &move);
+        QCOMPARE(move.dropAction(), Qt::CopyAction);
+        QString shown;
+        WhenModal([&](QWidget* modal) {
+            shown = static_cast<QMessageBox*>(modal)->text();
+            modal->close();
+        });
+        QDropEvent drop(QPointF(5, 5), offered, &files, Qt::LeftButton, Qt::ShiftModifier);
         QApplication::sendEvent(viewport, &drop);
         QVERIFY(drop.isAccepted());
+        QCOMPARE(drop.dropAction(), Qt::CopyAction);
+        QTRY_COMPARE(shown, QStringLiteral("Ошибка в файле ") + f.Dir.filePath("emoji.txt"));
         // The refilled list shows its lines once the handler has returned to the event loop.
         QTRY_COMPARE(Lines(TopList(f.Browse)),
                      QStringList({"Intro (0)", "Part (5)", "Покупки (0)", "b (0)"}));

@@ -24,6 +24,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QStringEncoder>
 #include <QTextDocument>
@@ -94,7 +95,7 @@ QString QtToolkit::SaveFileDialog(const QString& initialFolder, const QString& f
 // which shows them all in one step: a refill of a million lines is one change of the view.
 class LineModel : public QAbstractListModel {
 public:
-    explicit LineModel(QObject* parent) : QAbstractListModel(parent) {}
+    explicit LineModel(QListView* view) : QAbstractListModel(view), View(view) {}
 
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : Shown; }
 
@@ -114,6 +115,9 @@ public:
     }
 
     void Clear() {
+        // A refill keeps the list where the user had scrolled it.
+        if (Shown > 0)
+            Scrolled = View->verticalScrollBar()->value();
         beginResetModel();
         Text = QByteArray();
         Starts = {};
@@ -136,6 +140,12 @@ public:
         beginInsertRows(QModelIndex(), Shown, int(Starts.size()) - 1);
         Shown = int(Starts.size());
         endInsertRows();
+        if (Scrolled > 0) {
+            // Laid out at once, so that the scroll bar reaches as far as it did.
+            View->doItemsLayout();
+            View->verticalScrollBar()->setValue(Scrolled);
+            Scrolled = 0;
+        }
     }
 
 private:
@@ -145,6 +155,9 @@ private:
     QStringEncoder Utf8{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     std::vector<qsizetype> Starts;
     int Shown = 0;
+    QListView* View;
+    // Where the list was scrolled to before a refill; 0 once restored.
+    int Scrolled = 0;
 };
 
 QtListBox::QtListBox(QListView* view) : View(view), Model(new LineModel(view)) {
@@ -164,6 +177,11 @@ void QtListBox::Select(int index) {
     const QModelIndex line = Model->index(index, 0);
     View->setCurrentIndex(line);
     View->scrollTo(line);
+}
+
+void QtListBox::SetCurrent(int index) {
+    Model->Publish();
+    View->selectionModel()->setCurrentIndex(Model->index(index, 0), QItemSelectionModel::NoUpdate);
 }
 
 int QtListBox::ListIndex() const {

@@ -42,6 +42,7 @@ public:
     void AddItem(const QString& line) override;
     int ListIndex() const override;
     void Select(int index) override;
+    void SetCurrent(int index) override;
 
 private:
     QListView* View;

@@ -53,12 +53,14 @@ public:
     virtual ~ListBox() = default;
     // Empties the list.
     virtual void Clear() = 0;
-    // Appends a line; a refill leaves no line selected.
+    // Appends a line; a refill leaves no line selected, and the list where it was scrolled to.
     virtual void AddItem(const QString& line) = 0;
     // The selected line counted from 0, or -1 when none is selected.
     virtual int ListIndex() const = 0;
     // Selects the line at `index` and brings it into sight.
     virtual void Select(int index) = 0;
+    // Makes the line at `index` the one the keyboard goes on from, without selecting it.
+    virtual void SetCurrent(int index) = 0;
 };
 
 // A push button.

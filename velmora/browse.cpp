@@ -10,8 +10,10 @@
 #include "toolkit.h"
 
 #include <QDateTime>
+
 #include <QFileInfo>
 #include <QIODevice>
+#include <algorithm>
 
 BrowseHandlers::BrowseHandlers(Support& support, Toolkit& toolkit, ListBox& topList,
                                PushButton& command2, ModalWindow& editor, int& editorTopNum)
@@ -52,6 +54,12 @@ void BrowseHandlers::Reload() {
         TopList.AddItem(SectionLabel(Data.ProjectSections, i));
 }
 
+void BrowseHandlers::ReloadAt(int current) {
+    Reload();
+    // The keyboard goes on from the line the user was at, or its neighbour where it is gone.
+    TopList.SetCurrent(std::clamp(current, 0, Data.ProjectSections.HighestIndex()));
+}
+
 void BrowseHandlers::Command1Click() {
     const QString name =
         Dialogs.InputBox(QStringLiteral("Новый раздел"), QStringLiteral("Введите имя раздела"),
@@ -59,7 +67,7 @@ void BrowseHandlers::Command1Click() {
     if (name.isEmpty())
         return;
     AppendSection(Data.ProjectSections, name);
-    Reload();
+    ReloadAt(Data.ProjectSections.HighestIndex());
 }
 
 void BrowseHandlers::Command2Click() {
@@ -68,7 +76,7 @@ void BrowseHandlers::Command2Click() {
     if (selected < 0)
         return;
     DeleteSection(Data.ProjectSections, selected);
-    Reload();
+    ReloadAt(selected);
 }
 
 void BrowseHandlers::Command3Click() {
@@ -77,17 +85,7 @@ void BrowseHandlers::Command3Click() {
 }
 
 void BrowseHandlers::Command4Click() {
-    if (Data.ProjectPath.isEmpty()) {
-        // No project yet (the start-up dialog was cancelled): ask for one, as at the start.
-        const QString chosen = AskProjectPath();
-        if (chosen.isEmpty())
-            return;
-        Data.ProjectPath = chosen;
-        Save();
-        RememberProject();
-        return;
-    }
-    Save();
+    SaveOrAsk();
 }
 
 void BrowseHandlers::Command5Click() {
@@ -105,9 +103,8 @@ void BrowseHandlers::TopListDblClick() {
     EditorTopNum = selected;
     Editor.ShowModal();
     RecalcOffsets(Data.ProjectSections, Dialogs);
-    Reload();
-    if (!Data.ProjectPath.isEmpty())
-        Save();
+    ReloadAt(selected);
+    SaveOrAsk();
 }
 
 void BrowseHandlers::MoveUp() {
@@ -142,6 +139,7 @@ void BrowseHandlers::TopListDropFiles(const QStringList& paths) {
     // so that none is skipped without a word.
     QStringList refused;
     QString firstPath, firstReason;
+    const int firstAdded = Data.ProjectSections.HighestIndex() + 1;
     for (const QString& path : paths) {
         try {
             Data.ProjectSections.Append(SectionFromTextFile(path));
@@ -153,7 +151,8 @@ void BrowseHandlers::TopListDropFiles(const QStringList& paths) {
             refused.append(ShownPath(path) + QStringLiteral(": ") + failure.reason());
         }
     }
-    Reload();
+    if (Data.ProjectSections.HighestIndex() >= firstAdded)
+        ReloadAt(firstAdded);
     if (refused.size() == 1)
         ShowFileError(Dialogs, firstPath, firstReason);
     else if (!refused.isEmpty())
@@ -182,6 +181,21 @@ void BrowseHandlers::RememberProject() {
         if (Data.Errors)
             Data.Errors->write(failure.line("velmora"));
     }
+}
+
+void BrowseHandlers::SaveOrAsk() {
+    if (Data.ProjectPath.isEmpty()) {
+        // No project yet (the start-up dialog was cancelled): ask for one, as at the start;
+        // cancelled, the table stays as it is.
+        const QString chosen = AskProjectPath();
+        if (chosen.isEmpty())
+            return;
+        Data.ProjectPath = chosen;
+        Save();
+        RememberProject();
+        return;
+    }
+    Save();
 }
 
 void BrowseHandlers::Save() {

@@ -54,6 +54,10 @@ private:
     QString AskProjectPath();
     // Records the open project in the desktop's list of recent files.
     void RememberProject();
+    // Refills the list and makes `current` the keyboard's line, with no line selected.
+    void ReloadAt(int current);
+    // Saves to the project path, or to one asked for where there is none yet.
+    void SaveOrAsk();
     // Saves to the project path, reporting a failure; the program goes on.
     void Save();
     // Moves the section at `from` to `to` and selects its line there.

@@ -43,7 +43,14 @@ FrmBrowse::FrmBrowse(Support& support)
         {Form->Command5, &BrowseHandlers::Command5Click}};
     for (const auto& [button, click] : buttons) {
         PressOnEnter(button);
-        connect(button, &QPushButton::clicked, this, [this, click] { (Logic.*click)(); });
+        connect(button, &QPushButton::clicked, this, [this, button, click] {
+            const bool focused = button->hasFocus();
+            (Logic.*click)();
+            // A button that disables itself would pass the focus on to the next one (the
+            // delete button to the save button): it goes back to the list instead.
+            if (focused && !button->isEnabled())
+                Form->TopList->setFocus();
+        });
     }
     list->setFocus();
     connect(list, &QListView::clicked, this, [this] { Logic.TopListClick(); });
@@ -166,7 +173,18 @@ bool FrmBrowse::ListKeyEvent(QKeyEvent* key) {
         key->key() == Qt::Key_Up ? Logic.MoveUp() : Logic.MoveDown();
         return true;
     }
+    // The context menu from the keyboard, at the current line.
+    if (key->key() == Qt::Key_Menu ||
+        (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+        QListView* const list = Form->TopList;
+        const QRect line = list->visualRect(list->currentIndex());
+        ShowListMenu(line.isValid() ? line.center() : QPoint(0, 0));
+        return true;
+    }
     switch (key->key()) {
+    case Qt::Key_Delete:
+        Logic.Command2Click();
+        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         Logic.TopListDblClick();
@@ -177,13 +195,18 @@ bool FrmBrowse::ListKeyEvent(QKeyEvent* key) {
     case Qt::Key_End:
     case Qt::Key_PageDown:
     case Qt::Key_PageUp: {
-        // With no line selected, the first step selects the first line, End the last.
+        // With no line selected, the first step selects a line: Up and Down the current one,
+        // which a refill leaves at the line the user was at, Home the first, End the last.
         QListView* const list = Form->TopList;
         const int rows = list->model()->rowCount();
         if (TopList.ListIndex() >= 0 || rows == 0)
             break;
+        const bool arrow = key->key() == Qt::Key_Down || key->key() == Qt::Key_Up;
         const bool last = key->key() == Qt::Key_End || key->key() == Qt::Key_PageDown;
-        list->setCurrentIndex(list->model()->index(last ? rows - 1 : 0, 0));
+        const int row = arrow && list->currentIndex().isValid() ? list->currentIndex().row()
+                        : last                                  ? rows - 1
+                                                                : 0;
+        list->setCurrentIndex(list->model()->index(row, 0));
         return true;
     }
     case Qt::Key_Space:
