@@ -4,6 +4,7 @@
 #include "frmbrowse.h"
 #include "frmedit.h"
 #include "modal.h"
+#include "qttoolkit.h"
 #include "sectionlist.h"
 #include "support.h"
 #include "textfile.h"
@@ -627,6 +628,56 @@ private slots:
         QCOMPARE(edit.document()->blockCount(), lines);
         QCOMPARE(box.Text(), text);
         QVERIFY_THROWS_EXCEPTION(Failure, box.SetHeight(-1));
+    }
+
+    // A lone CR or LF shows as one sign the box's font has, never as an empty box, also in
+    // fonts without the control pictures.
+    void aLoneLineEndShowsAsASignTheFontHas_data() {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("the default font") << QString();
+        QTest::newRow("DejaVu Sans") << "DejaVu Sans";
+        QTest::newRow("DejaVu Sans Mono") << "DejaVu Sans Mono";
+    }
+    void aLoneLineEndShowsAsASignTheFontHas() {
+        QFETCH(QString, family);
+        QPlainTextEdit edit;
+        if (!family.isEmpty())
+            edit.setFont(QFont(family));
+        QtTextBox box(&edit);
+        box.SetText(QStringLiteral("a\rb\nc"));
+        const QString shown = edit.document()->toRawText();
+        QCOMPARE(shown.size(), 5);
+        const QFontMetrics metrics(edit.font());
+        QVERIFY2(metrics.inFontUcs4(shown[1].unicode()), qPrintable(shown));
+        QVERIFY2(metrics.inFontUcs4(shown[3].unicode()), qPrintable(shown));
+        QVERIFY(shown[1] != shown[3]);
+        QCOMPARE(box.Text(), QStringLiteral("a\rb\nc"));
+    }
+
+    // "(*)" is one step that Ctrl+Z takes back, and the typing before it stays undoable.
+    void removingTheLineBreaksCanBeUndone() {
+        WindowFixture f;
+        f.Start();
+        f.Select(0);
+        QString afterButton, afterUndo, afterSecondUndo;
+        WhenModal([&](QWidget* modal) {
+            QPlainTextEdit* edit = TxtEdit(*modal);
+            edit->moveCursor(QTextCursor::End);
+            QTest::keyClick(edit, Qt::Key_Return);
+            Type(edit, QStringLiteral("x"));
+            Button(*modal, "CmdDelCar")->click();
+            afterButton = edit->toPlainText();
+            QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+            afterUndo = edit->toPlainText();
+            QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+            afterSecondUndo = edit->toPlainText();
+            modal->close();
+        });
+        QTest::keyClick(TopList(f.Browse), Qt::Key_Return);
+        QCOMPARE(afterButton, QStringLiteral("Hello  x"));
+        QCOMPARE(afterUndo, QStringLiteral("Hello\nx"));
+        QVERIFY2(afterSecondUndo != afterUndo, qPrintable(afterSecondUndo));
+        QVERIFY(afterSecondUndo.startsWith(QStringLiteral("Hello")));
     }
 
     // A hand-edited project line with a lone CR keeps its length through the editor.

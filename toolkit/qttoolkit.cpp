@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QStringEncoder>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QTranslator>
@@ -228,16 +229,27 @@ void QtLineBox::SetText(const QString& text) {
     Edit->setText(text);
 }
 
-QtTextBox::QtTextBox(QPlainTextEdit* edit) : QtBox(edit), Edit(edit) {}
-
 namespace {
 
-// A lone CR or a lone LF is no line break the user typed: the box shows it as the control
-// picture of its character, within the line, and gives it back as that one character.
-constexpr QChar LoneCr = QChar(0x240D);
-constexpr QChar LoneLf = QChar(0x240A);
+// The first of `signs` that `font` shows, so that a lone CR or LF never shows as an empty
+// box; the last is in every font. None is a character of the code page, so that a sign
+// never stands for a character of a text.
+QChar ShownSign(const QFont& font, std::initializer_list<char32_t> signs) {
+    const QFontMetrics metrics(font);
+    for (const char32_t sign : signs)
+        if (metrics.inFontUcs4(sign))
+            return QChar(sign);
+    return QChar(*(signs.end() - 1));
+}
 
 } // namespace
+
+// A lone CR or a lone LF is no line break the user typed: the box shows it as a sign of its
+// own within the line (the control picture of its character where the font has one), and
+// gives it back as that one character.
+QtTextBox::QtTextBox(QPlainTextEdit* edit)
+    : QtBox(edit), Edit(edit), LoneCr(ShownSign(edit->font(), {0x240D, 0x21B5, 0x00D7})),
+      LoneLf(ShownSign(edit->font(), {0x240A, 0x2193, 0x00F7})) {}
 
 QString QtTextBox::Text() const {
     // The raw text, since the plain one turns no-break spaces into spaces; its paragraph
@@ -258,7 +270,7 @@ QString QtTextBox::Text() const {
     return text;
 }
 
-void QtTextBox::SetText(const QString& text) {
+QString QtTextBox::Shown(const QString& text) const {
     QString plain;
     plain.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -274,7 +286,23 @@ void QtTextBox::SetText(const QString& text) {
             plain += c;
         }
     }
-    Edit->setPlainText(plain);
+    return plain;
+}
+
+void QtTextBox::SetText(const QString& text) {
+    Edit->setPlainText(Shown(text));
+}
+
+void QtTextBox::EditText(const QString& text) {
+    QTextCursor cursor(Edit->document());
+    const int position = Edit->textCursor().position();
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(Shown(text));
+    cursor.endEditBlock();
+    // The caret stays about where it was, not at the end of a long text.
+    cursor.setPosition(std::min(position, Edit->document()->characterCount() - 1));
+    Edit->setTextCursor(cursor);
 }
 
 void QtLabel::SetText(const QString& text) {

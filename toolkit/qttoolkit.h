@@ -91,9 +91,15 @@ public:
     explicit QtTextBox(QPlainTextEdit* edit);
     QString Text() const override;
     void SetText(const QString& text) override;
+    void EditText(const QString& text) override;
 
 private:
+    // The text as the box holds it: a typed break as a paragraph, a lone CR or LF as its sign.
+    QString Shown(const QString& text) const;
+
     QPlainTextEdit* Edit;
+    // The signs of a lone CR and a lone LF, each one character the box's font can show.
+    QChar LoneCr, LoneLf;
 };
 
 class QtLabel : public Label {

@@ -78,6 +78,9 @@ public:
     virtual ~TextBox() = default;
     virtual QString Text() const = 0;
     virtual void SetText(const QString& text) = 0;
+    // Puts `text` in place of the whole text as one step the user can undo; the steps before
+    // it stay undoable. Where the box keeps no such history, as SetText.
+    virtual void EditText(const QString& text) { SetText(text); }
     virtual int Left() const = 0;
     virtual int Top() const = 0;
     virtual void SetWidth(int width) = 0;

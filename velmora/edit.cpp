@@ -57,7 +57,8 @@ void EditHandlers::Resize() {
 }
 
 void EditHandlers::CmdDelCarClick() {
-    TxtEdit.SetText(WithoutLineBreaks(TxtEdit.Text()));
+    // An edit the user can take back with Ctrl+Z, as any typing.
+    TxtEdit.EditText(WithoutLineBreaks(TxtEdit.Text()));
 }
 
 void EditHandlers::Unload() {
