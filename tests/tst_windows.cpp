@@ -15,6 +15,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -378,7 +379,7 @@ private slots:
         QCOMPARE(move.dropAction(), Qt::CopyAction);
         QString shown;
         WhenModal([&](QWidget* modal) {
-            shown = static_cast<QMessageBox*>(modal)->text();
+            shown = static_cast<QMessageBox*>(modal)->text().remove(QChar(0x200B));
             modal->close();
         });
         QDropEvent drop(QPointF(5, 5), offered, &files, Qt::LeftButton, Qt::ShiftModifier);
@@ -571,6 +572,9 @@ private slots:
     void controlsWithoutTextHaveAccessibleNames() {
         WindowFixture f;
         f.Start();
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&f.Browse);
+        QVERIFY(window);
+        QCOMPARE(window->role(), QAccessible::Window);
         auto name = [](QWidget* widget) {
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
             return accessible ? accessible->text(QAccessible::Name) : QStringLiteral("<none>");
@@ -714,12 +718,17 @@ private slots:
             text = box->text();
             detail = box->informativeText();
             icon = box->icon();
+            const auto* picture = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+            QVERIFY(picture && !picture->pixmap().isNull());
+            QCOMPARE(picture->pixmap().devicePixelRatio(), box->devicePixelRatio());
             buttons = box->buttons().size();
             box->close();
         });
         QCOMPARE(browse.Load(missing), BrowseState::Ended);
         QCOMPARE(title, QStringLiteral("Ошибка..."));
-        QCOMPARE(text, QStringLiteral("Ошибка в файле ") + missing);
+        // A long path may wrap after each of its slashes, and nowhere inside a name.
+        QCOMPARE(text, QStringLiteral("Ошибка в файле ") +
+                           QString(missing).replace('/', QStringLiteral("/\u200B")));
         QVERIFY(!detail.isEmpty());
         QCOMPARE(icon, QMessageBox::Critical);
         QCOMPARE(buttons, 1);

@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QStringEncoder>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
@@ -45,6 +46,24 @@ int TitleWidth(const QString& title) {
     throw Failure(QStringLiteral("The %1 %2 is refused").arg(QLatin1String(what)).arg(value));
 }
 
+// A message's text with a place to break after each '/', so that a long path wraps between
+// two of its folders, not inside a name.
+QString BreakableAfterSlashes(QString text) {
+    return text.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+}
+
+// The theme's icon for a message, scalable where the theme has one, else the style's; drawn
+// for the screen's scale, so that it is crisp at every scale factor.
+QPixmap MessageIcon(const QMessageBox& box, Icon icon) {
+    const bool critical = icon == Icon::Critical;
+    const QIcon fallback = box.style()->standardIcon(
+        critical ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxInformation, nullptr, &box);
+    const QIcon themed = QIcon::fromTheme(
+        critical ? QStringLiteral("dialog-error") : QStringLiteral("dialog-information"), fallback);
+    const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    return themed.pixmap(QSize(size, size), box.devicePixelRatio());
+}
+
 } // namespace
 
 void QtToolkit::MessageBox(const QString& text, const QString& title, Icon icon,
@@ -52,11 +71,15 @@ void QtToolkit::MessageBox(const QString& text, const QString& title, Icon icon,
     QMessageBox box(Parent);
     box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
     // A message may name a file whose name is not valid UTF-8.
-    box.setText(ShownPath(text));
-    box.setInformativeText(ShownPath(detail));
+    box.setText(BreakableAfterSlashes(ShownPath(text)));
+    box.setInformativeText(BreakableAfterSlashes(ShownPath(detail)));
     box.setIcon(icon == Icon::Critical      ? QMessageBox::Critical
                 : icon == Icon::Information ? QMessageBox::Information
                                             : QMessageBox::NoIcon);
+    // The kind stays the box's own, for screen readers and sounds; only the picture changes.
+    if (icon != Icon::None)
+        if (auto* picture = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+            picture->setPixmap(MessageIcon(box, icon));
     box.setStandardButtons(QMessageBox::Ok);
     // A message box sizes itself to its text alone; a strut across it keeps the title whole.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))

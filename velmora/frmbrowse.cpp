@@ -5,6 +5,7 @@
 #include "support.h"
 #include "ui_frmbrowse.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -23,6 +24,14 @@ std::unique_ptr<Ui::FrmBrowse> LaidOut(QWidget* window) {
     return form;
 }
 
+// A screen reader's view of the browse window: a window, as the editor is, not the filler
+// that a plain widget would be.
+QAccessibleInterface* BrowseAccessible(const QString& key, QObject* object) {
+    if (key == QLatin1String("FrmBrowse") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 FrmBrowse::FrmBrowse(Support& support)
@@ -32,6 +41,8 @@ FrmBrowse::FrmBrowse(Support& support)
       Form(LaidOut(this)), Dialogs(this), TopList(Form->TopList), Command2(Form->Command2),
       Self(this), Editor(support.ProjectSections, Self, this),
       Logic(support, Dialogs, TopList, Command2, Editor, Editor.TopNum) {
+    static const bool accessible = (QAccessible::installFactory(BrowseAccessible), true);
+    (void)accessible;
     QListView* const list = Form->TopList;
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
