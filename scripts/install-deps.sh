@@ -19,6 +19,7 @@ packages=(
   libqt6svg6      # the SVG icon engine that draws the buttons and the windows' icons
   qt6-translations-l10n # Qt's own dialog texts in the user's language
   libgl-dev       # needed by Qt's CMake files for Widgets
+  libxcb1-dev     # keeps Trasko's progress window out of the task bar on X11
   fonts-dejavu-core # a font with Cyrillic, for a desktop without one and for offscreen windows
 )
 test_packages=(
@@ -34,6 +35,9 @@ test_packages=(
   shared-mime-info # builds the file types' database from the package's
   xdg-utils       # asks which program opens a file, as a desktop does
   libfile-mimeinfo-perl # xdg-mime's file types from that database, by name first
+  xvfb            # a real X server, with a window manager, for the windows' frames
+  openbox
+  x11-utils       # xprop reads what the window manager is told
 )
 bench_packages=(
   time            # /usr/bin/time for the benchmarks

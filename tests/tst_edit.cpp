@@ -62,6 +62,27 @@ private slots:
         QCOMPARE(QPoint(f.Self.X, f.Self.Y), editor);
     }
 
+    // Once framed, with a frame thicker than the browse window's, the editor is moved back
+    // inside the screen once; a window that lies inside stays where it is.
+    void theFramedEditorIsMovedInsideTheScreen_data() {
+        QTest::addColumn<QPoint>("placed");
+        QTest::addColumn<QPoint>("framed");
+        QTest::newRow("bottom border off the screen")
+            << QPoint(1000, 1080 - 236) << QPoint(1000, 1080 - 240);
+        QTest::newRow("right border off the screen")
+            << QPoint(1920 - 298, 10) << QPoint(1920 - 302, 10);
+        QTest::newRow("inside") << QPoint(10, 10) << QPoint(10, 10);
+    }
+    void theFramedEditorIsMovedInsideTheScreen() {
+        QFETCH(QPoint, placed);
+        QFETCH(QPoint, framed);
+        EditFixture f;
+        f.Self.X = placed.x();
+        f.Self.Y = placed.y();
+        f.Editor.Framed();
+        QCOMPARE(QPoint(f.Self.X, f.Self.Y), framed);
+    }
+
     // A window not shown yet has no frame; the browse window's frame stands in for it, so
     // that title bar and borders stay on the screen too.
     void aNewEditorCountsTheBrowseWindowsFrame() {

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -69,6 +70,27 @@ private slots:
         QCOMPARE(text, QStringLiteral("Ok"));
         QCOMPARE(title, QStringLiteral("Message"));
         QCOMPARE(ReadBytes(dir.filePath("a.txt.bin")), QByteArray("abc\r\n"));
+    }
+
+    // Trasko's progress window is no task of its own in the task bar of a window manager
+    // (run on a real X server by with-x.sh; skipped elsewhere).
+    void theWindowStaysOutOfTheTaskBar() {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X server with a window manager: run through with-x.sh");
+        QtInfoWindow info;
+        info.Show();
+        const QWidget* window = info.Widget();
+        QVERIFY(window && window->isVisible());
+        const auto state = [window] {
+            QProcess xprop;
+            xprop.start(QStringLiteral("xprop"),
+                        {QStringLiteral("-id"), QString::number(window->winId()),
+                         QStringLiteral("_NET_WM_STATE")});
+            xprop.waitForFinished();
+            return QString::fromLocal8Bit(xprop.readAllStandardOutput());
+        };
+        QTRY_VERIFY2(state().contains("_NET_WM_STATE_SKIP_TASKBAR"), qPrintable(state()));
+        info.Close();
     }
 };
 

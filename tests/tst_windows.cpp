@@ -31,6 +31,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <functional>
 
@@ -566,6 +567,51 @@ private slots:
         QCOMPARE(frame.bottom(), screen.bottom());
         QCOMPARE(frame.right(), screen.right());
         QCOMPARE(client.size(), QSize(302, 212));
+    }
+
+    // With the browse window at the bottom of the screen, the editor lies wholly on the
+    // screen once framed, its resizable frame's borders included.
+    // (Run on a real X server by with-x.sh; skipped elsewhere.)
+    void theEditorsFrameLiesOnTheScreenOfAWindowManager() {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X server with a window manager: run through with-x.sh");
+        const auto framed = [](const QWidget& window) {
+            return window.isVisible() && window.windowHandle() &&
+                   !window.windowHandle()->frameMargins().isNull();
+        };
+        QTemporaryDir dir;
+        Support data;
+        data.ProgramFolder = dir.path();
+        WriteBytes(dir.filePath("book.vlp"), "0\r\n00000Hello\r\nIntro\r\n");
+        FrmBrowse browse(data);
+        QCOMPARE(browse.Load(dir.filePath("book.vlp")), BrowseState::Ready);
+        browse.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&browse));
+        QTRY_VERIFY(framed(browse));
+        // So low that the editor beside it must be moved up to fit: its place is then counted
+        // from the frame it is guessed to have, thinner than a resizable window's.
+        const QRect screen = browse.screen()->availableGeometry();
+        browse.move(screen.right() + 1 - browse.frameGeometry().width(), screen.bottom() - 150);
+        QTRY_COMPARE(browse.frameGeometry().top(), screen.bottom() - 150);
+        auto* list = browse.findChild<QListView*>(QStringLiteral("TopList"));
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QRect frame;
+        WhenModal([&](QWidget* editor) {
+            QTRY_VERIFY(framed(*editor));
+            // Settled: the frame as the window manager has it, after any move back.
+            QTest::qWait(300);
+            frame = editor->frameGeometry();
+            editor->close();
+        });
+        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                                                        .arg(frame.x())
+                                                        .arg(frame.y())
+                                                        .arg(frame.width())
+                                                        .arg(frame.height())
+                                                        .arg(screen.width())
+                                                        .arg(screen.height())));
+        QCOMPARE(frame.bottom(), screen.bottom());
     }
 
     // What a screen reader says of each control that shows no text of its own.

@@ -50,6 +50,18 @@ void EditHandlers::Load() {
     Self.SetCaption(SectionLabel(ProjectSections, TopNum));
 }
 
+void EditHandlers::Framed() {
+    const QRect screen = Self.ScreenArea();
+    if (!screen.isValid())
+        return;
+    const int left =
+        std::max(screen.left(), std::min(Self.Left(), screen.right() + 1 - Self.OuterWidth()));
+    const int top =
+        std::max(screen.top(), std::min(Self.Top(), screen.bottom() + 1 - Self.OuterHeight()));
+    if (left != Self.Left() || top != Self.Top())
+        Self.Move(left, top);
+}
+
 void EditHandlers::Resize() {
     Attempt([&] { TxtEdit.SetHeight(Self.ClientHeight() - TxtEdit.Top()); });
     Attempt([&] { TxtEdit.SetWidth(Self.ClientWidth()); });

@@ -17,6 +17,9 @@ public:
 
     void Load();   // the open step: place the window, fill the boxes, set the caption
     void Resize(); // the boxes follow the window's size
+    // Once the window system has framed the window: back inside the screen, frame and all,
+    // where the frame guessed at the open step was thinner than the real one.
+    void Framed();
     void CmdDelCarClick();
     void Unload(); // the closing step: store the name and the text
 

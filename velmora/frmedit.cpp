@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QWindow>
 
 namespace {
 
@@ -40,6 +41,20 @@ void FrmEdit::OpenModal(int topNum) {
 void FrmEdit::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     Handlers.Resize();
+}
+
+bool FrmEdit::event(QEvent* event) {
+    // Placed before it had a frame, by the browse window's thinner one: once the window
+    // system has framed it, the whole window is brought inside the screen, once.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show ||
+         type == QEvent::Expose) &&
+        AwaitingFrame && isVisible() && windowHandle() &&
+        !windowHandle()->frameMargins().isNull()) {
+        AwaitingFrame = false;
+        Handlers.Framed();
+    }
+    return QDialog::event(event);
 }
 
 void FrmEdit::keyPressEvent(QKeyEvent* event) {

@@ -29,6 +29,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
 public slots:
     void done(int result) override;
@@ -41,6 +42,7 @@ private:
     QtLineBox TxtDesc;
     EditHandlers Handlers;
     bool Closed = false;
+    bool AwaitingFrame = true;
 };
 
 // The section editor as the browse window's logic opens it: shown modally for the section
