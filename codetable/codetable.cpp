@@ -27,7 +27,7 @@ CodeTable LoadCodeTable(const QString& programFolder) {
         path = user;
     }
     QFile file(path);
-    OpenForReading(file);
+    OpenRegularForReading(file);
     CodeTable table;
     const qint64 got =
         file.read(reinterpret_cast<char*>(table.Entries.data()), qint64(table.Entries.size()));

@@ -100,7 +100,8 @@ void CompileImage(Sections& sections, const QString& projectPath, const QString&
     CodeTable table;
     try {
         table = LoadCodeTable(programFolder);
-    } catch (const Failure& failure) {
+    } catch (...) {
+        const Failure failure = CaughtFailure(programFolder + QStringLiteral("/Table.dec"));
         ShowFileError(toolkit, failure.path(), failure.reason());
         return;
     }
@@ -108,7 +109,8 @@ void CompileImage(Sections& sections, const QString& projectPath, const QString&
     try {
         const QByteArray image = BuildImage(sections, table);
         WriteFileAtomically(ImagePath(projectPath), image);
-    } catch (const Failure& failure) {
+    } catch (...) {
+        const Failure failure = CaughtFailure();
         toolkit.MessageBox(QStringLiteral("Ошибка переполнения, слишком много данных"),
                            QStringLiteral("Ошибка"), Icon::Critical, failure.message());
     }

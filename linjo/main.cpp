@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
     }
     try {
         JoinLines(path, path + QStringLiteral(".bin"));
-    } catch (const Failure& failure) {
+    } catch (...) {
+        const Failure failure = CaughtFailure(path);
         std::fputs(failure.line("linjo").constData(), stderr);
         return 1;
     }

@@ -2,32 +2,14 @@
 #include "sections.h"
 
 #include "failure.h"
+#include "textfile.h"
 #include "toolkit.h"
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 #include <new>
-#include <string>
-
-#include <unistd.h>
 
 namespace {
-
-// Bytes of memory that can be had now without swapping (Linux's MemAvailable), or, where
-// that cannot be read, the free memory; 0 when neither can be told.
-qint64 AvailableMemory() {
-    std::ifstream meminfo("/proc/meminfo");
-    std::string key;
-    qint64 kilobytes = 0;
-    std::string unit;
-    while (meminfo >> key >> kilobytes >> unit)
-        if (key == "MemAvailable:")
-            return kilobytes * 1024;
-    const long pages = sysconf(_SC_AVPHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : 0;
-}
 
 [[noreturn]] void TooLarge(qint64 count) {
     throw Failure(QCoreApplication::translate(
@@ -38,7 +20,7 @@ qint64 AvailableMemory() {
 } // namespace
 
 qint64 TableMemoryBudget() {
-    return AvailableMemory() / 4;
+    return MemoryBudget();
 }
 
 void Sections::Resize(qint64 count, qint64 memoryBudget) {

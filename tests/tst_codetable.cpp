@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+
+#include <sys/stat.h>
+
 class TestCodeTable : public QObject {
     Q_OBJECT
 
@@ -26,25 +30,35 @@ private slots:
                  ReversedTable());
     }
 
+    // A FIFO there fails at once, without waiting for a writer; a loop of links is named
+    // as what it is, not as a missing table.
     void anUnusableTableFailsNamingTheFile_data() {
         QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << -1 << QString();
-        QTest::newRow("empty") << 0 << QStringLiteral("holds 0 bytes");
-        QTest::newRow("255 bytes") << 255 << QStringLiteral("holds 255 bytes");
+        QTest::newRow("missing") << -1 << "" << QString();
+        QTest::newRow("empty") << 0 << "" << QStringLiteral("holds 0 bytes");
+        QTest::newRow("255 bytes") << 255 << "" << QStringLiteral("holds 255 bytes");
+        QTest::newRow("a FIFO") << -1 << "fifo" << QStringLiteral("not a regular file");
+        QTest::newRow("a loop of links") << -1 << "loop" << qt_error_string(ELOOP);
     }
     void anUnusableTableFailsNamingTheFile() {
         QFETCH(int, size);
+        QFETCH(QString, kind);
         QFETCH(QString, reason);
         QTemporaryDir dir;
         const QString path = dir.filePath("Table.dec");
         if (size >= 0)
             WriteBytes(path, ReversedTable().left(size));
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        if (kind == "loop")
+            QVERIFY(QFile::link("Table.dec", path));
         const std::optional<Failure> failure = Caught([&] { (void)LoadCodeTable(dir.path()); });
         QVERIFY2(failure, "no failure");
         QCOMPARE(failure->path(), path);
         QVERIFY2(failure->reason().contains(reason), qPrintable(failure->reason()));
-        QCOMPARE(QFile::exists(path), size >= 0);
+        QCOMPARE(QFile::exists(path), size >= 0 || kind == "fifo");
     }
 
     // A table beside the programs wins; a user without root keeps one in the configuration.
@@ -82,6 +96,21 @@ private slots:
             QVERIFY2(failure.reason().contains(user), qPrintable(failure.reason()));
             QVERIFY(!QFile::exists(program.filePath("Table.dec")) && !QFile::exists(user));
         }
+    }
+
+    // Installed, the table beside the programs is a link to the system's configuration; once
+    // root has deleted that, each user's own table is taken.
+    void aLinkBesideTheProgramsThatLeadsNowhereLeavesTheUsers() {
+        QTemporaryDir program, config;
+        const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", before); });
+        QVERIFY(QFile::link(program.filePath("deleted/Table.dec"), program.filePath("Table.dec")));
+        QVERIFY(QDir(config.path()).mkdir("velmora"));
+        WriteBytes(config.filePath("velmora/Table.dec"), ReversedTable());
+        const CodeTable table = LoadCodeTable(program.path());
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(table.Entries.data()), 256),
+                 ReversedTable());
     }
 
     void everyByteGoesThroughTheTable() {

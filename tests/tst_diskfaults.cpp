@@ -13,7 +13,9 @@
 #include <csignal>
 #include <cstdio>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +65,30 @@ struct AsNobody {
     }
 };
 
+// Acts as another user while it lives, with the supplementary groups given; root is kept
+// only as the saved user, to come back to.
+struct AsUser {
+    QList<gid_t> Earlier;
+    AsUser(uid_t user, gid_t group, const QList<gid_t>& groups) {
+        Earlier.resize(::getgroups(0, nullptr));
+        Earlier.resize(::getgroups(int(Earlier.size()), Earlier.data()));
+        QVERIFY(::setgroups(size_t(groups.size()), groups.data()) == 0);
+        QVERIFY(setresgid(group, group, 0) == 0);
+        QVERIFY(setresuid(user, user, 0) == 0);
+    }
+    ~AsUser() {
+        QVERIFY(setresuid(0, 0, 0) == 0);
+        QVERIFY(setresgid(0, 0, 0) == 0);
+        QVERIFY(::setgroups(size_t(Earlier.size()), Earlier.data()) == 0);
+    }
+};
+
+struct stat StatusOf(const QString& path) {
+    struct stat status {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status;
+}
+
 // A program folder of its own, with the code table and a copy of Linjo, that every user can
 // reach: the build folder may lie where another user cannot even start a program.
 struct ReachableProgram {
@@ -101,12 +127,14 @@ private slots:
         QCOMPARE(FolderEntries(disk.Path), before);
     }
 
+    // A file closed to writing in a closed folder, and one closed to writing in an open
+    // folder, are no one's to replace.
     void aTargetThatCannotBeReplacedIsLeftAlone_data() {
         QTest::addColumn<Output>("output");
         QTest::addColumn<bool>("closedFolder");
         for (const Output& output : Outputs) {
             QTest::addRow("%s, read-only file", output.Name) << output << false;
-            QTest::addRow("%s, closed folder", output.Name) << output << true;
+            QTest::addRow("%s, read-only file in a closed folder", output.Name) << output << true;
         }
     }
     void aTargetThatCannotBeReplacedIsLeftAlone() {
@@ -120,7 +148,7 @@ private slots:
         WriteBytes(folder + "/in.txt", "line\r\n");
         const QString target = folder + '/' + output.Target;
         WriteBytes(target, EarlierOutput);
-        chmod(QFile::encodeName(target).constData(), closedFolder ? 0666 : 0444);
+        chmod(QFile::encodeName(target).constData(), 0444);
         chmod(QFile::encodeName(folder).constData(), closedFolder ? 0555 : 0777);
         const QStringList before = FolderEntries(folder);
 
@@ -131,6 +159,76 @@ private slots:
         }
         QVERIFY2(!reported.isEmpty(), "the failure went unreported");
         QCOMPARE(ReadBytes(target), EarlierOutput);
+        QCOMPARE(FolderEntries(folder), before);
+    }
+
+    // A replaced file stays its owner's: root rewriting another user's file gives it back
+    // to that user and group with its mode (a set-user-ID bit too, never to root); a file
+    // that cannot be given back, or lies in a folder the user cannot write, is written over
+    // in place. Each time the file holds exactly the new output, cut to its length, and no
+    // other file is left beside it.
+    void aReplacedFileStaysItsOwners_data() {
+        QTest::addColumn<Output>("output");
+        QTest::addColumn<int>("situation");
+        for (const Output& output : Outputs) {
+            QTest::addRow("%s, another user's file, as root", output.Name) << output << 0;
+            QTest::addRow("%s, a user's set-user-ID file, as root", output.Name) << output << 1;
+            QTest::addRow("%s, another member's file in a shared folder", output.Name)
+                << output << 2;
+            QTest::addRow("%s, a writable file in a closed folder", output.Name) << output << 3;
+        }
+    }
+    void aReplacedFileStaysItsOwners() {
+        QFETCH(Output, output);
+        QFETCH(int, situation);
+        SmallDisk disk("16m");
+        QVERIFY2(disk.Mounted, "the tmpfs could not be mounted");
+        const ReachableProgram program;
+        const QByteArray input = "line\r\nsecond\r\n";
+        // The output as it is, written as root into a folder of its own.
+        QDir(disk.Path).mkdir("clean");
+        WriteBytes(disk.File("clean/in.txt"), input);
+        QCOMPARE(output.Write(disk.File("clean"), program.path(), program.path() + "/linjo"),
+                 QString());
+        const QByteArray expected = ReadBytes(disk.File("clean/") + output.Target);
+
+        struct Setting {
+            uid_t Owner;
+            gid_t Group;
+            mode_t Mode, FolderMode;
+            gid_t FolderGroup;
+            bool AsRoot;
+        };
+        const Setting settings[] = {{65534, 1, 0640, 0755, 0, true},
+                                    {65534, 65534, 04755, 0755, 0, true},
+                                    {1, 100, 0664, 02775, 100, false},
+                                    {0, 0, 0666, 0555, 0, false}};
+        const Setting& setting = settings[situation];
+        QDir(disk.Path).mkdir("work");
+        const QString folder = disk.File("work");
+        WriteBytes(folder + "/in.txt", input);
+        const QString target = folder + '/' + output.Target;
+        // Longer than any new output, so that a file written over must be cut to its length.
+        WriteBytes(target, QByteArray(1 << 20, 'e'));
+        QVERIFY(::chown(QFile::encodeName(target).constData(), setting.Owner, setting.Group) == 0);
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), setting.Mode) == 0);
+        QVERIFY(::chown(QFile::encodeName(folder).constData(), 0, setting.FolderGroup) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), setting.FolderMode) == 0);
+        const QStringList before = FolderEntries(folder);
+
+        QString reported;
+        if (setting.AsRoot) {
+            reported = output.Write(folder, program.path(), program.path() + "/linjo");
+        } else {
+            AsUser nobody(65534, 65534, {100});
+            reported = output.Write(folder, program.path(), program.path() + "/linjo");
+        }
+        QCOMPARE(reported, QString());
+        QVERIFY2(ReadBytes(target) == expected, "the file does not hold the new output alone");
+        const struct stat status = StatusOf(target);
+        QCOMPARE(status.st_uid, setting.Owner);
+        QCOMPARE(status.st_gid, setting.Group);
+        QCOMPARE(status.st_mode & 07777, setting.Mode);
         QCOMPARE(FolderEntries(folder), before);
     }
 

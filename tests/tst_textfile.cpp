@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <stdexcept>
+
 #include <sys/stat.h>
 
 class TestTextFile : public QObject {
@@ -236,6 +238,104 @@ private slots:
         QVERIFY(::stat(PathBytes(real).constData(), &status) == 0);
         QCOMPARE(status.st_mode & 07777, 0640u);
         QCOMPARE(FolderEntries(dir.path()), (QStringList{"link.txt", "real.txt"}));
+    }
+
+    // What the target is decides how it is replaced: each way leaves one file of the new
+    // content where it was, every other name of it and every link kept, and nothing beside.
+    void theTargetKeepsItsNamesAndLinks_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("two hard links") << "hard link";
+        QTest::newRow("a dangling link") << "dangling";
+        QTest::newRow("a link to a link") << "chain";
+        QTest::newRow("a name of 255 bytes") << "long name";
+        QTest::newRow("a new file of 255 bytes") << "long new name";
+    }
+    void theTargetKeepsItsNamesAndLinks() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QString target = dir.filePath("out.bin");
+        QString other;
+        QStringList entries{"out.bin"};
+        if (kind == "hard link") {
+            WriteBytes(target, "old text, longer than the new\r\n");
+            other = dir.filePath("other.bin");
+            QVERIFY(::link(PathBytes(target).constData(), PathBytes(other).constData()) == 0);
+            entries = QStringList{"other.bin", "out.bin"};
+        } else if (kind == "dangling") {
+            QVERIFY(QFile::link("made.bin", target));
+            other = dir.filePath("made.bin");
+            entries = QStringList{"made.bin", "out.bin"};
+        } else if (kind == "chain") {
+            WriteBytes(dir.filePath("real.bin"), "old\r\n");
+            QVERIFY(QFile::link("real.bin", dir.filePath("middle.bin")));
+            QVERIFY(QFile::link("middle.bin", target));
+            other = dir.filePath("real.bin");
+            entries = QStringList{"middle.bin", "out.bin", "real.bin"};
+        } else {
+            target = dir.filePath(QString(255, u'x'));
+            entries = QStringList{QString(255, u'x')};
+            if (kind == "long name")
+                WriteBytes(target, "old\r\n");
+        }
+        WriteFileAtomically(target, "new\r\n");
+        QCOMPARE(ReadBytes(target), QByteArray("new\r\n"));
+        if (!other.isEmpty())
+            QCOMPARE(ReadBytes(other), QByteArray("new\r\n"));
+        if (kind == "dangling" || kind == "chain")
+            QVERIFY(QFileInfo(target).isSymLink());
+        QCOMPARE(FolderEntries(dir.path()), entries);
+    }
+
+    void aLoopOfLinksIsNamed() {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("loop.bin");
+        QVERIFY(QFile::link("loop.bin", target));
+        const std::optional<Failure> failure =
+            Caught([&] { WriteFileAtomically(target, "x\r\n"); });
+        QVERIFY2(failure, "no failure");
+        QCOMPARE(failure->path(), target);
+        QVERIFY2(failure->reason().contains(qt_error_string(ELOOP)), qPrintable(failure->reason()));
+        QVERIFY(QFileInfo(target).isSymLink());
+        QCOMPARE(RawEntries(dir.path()), QList<QByteArray>{"loop.bin"});
+    }
+
+    // A first line that never ends (a device, a file of zeros) fails within its budget,
+    // naming how far it got.
+    void aFirstLineBeyondItsBudgetFails() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("zeros");
+        WriteBytes(path, QByteArray(100000, '\0'));
+        const std::optional<Failure> failure = Caught([&] { (void)ReadFirstLine(path, 50000); });
+        QVERIFY2(failure, "no failure");
+        QCOMPARE(failure->path(), path);
+        QVERIFY2(failure->reason().contains("without ending"), qPrintable(failure->reason()));
+        QCOMPARE(ReadFirstLine(path, 200000).size(), 100000);
+    }
+
+    // Every error of the standard library reaches the reporting places as a failure.
+    void theStandardLibrarysErrorsBecomeFailures_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("memory") << 0 << "Not enough memory";
+        QTest::newRow("out of range") << 1 << "index 7";
+        QTest::newRow("a failure") << 2 << "as it was";
+    }
+    void theStandardLibrarysErrorsBecomeFailures() {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        std::optional<Failure> caught;
+        try {
+            if (kind == 0)
+                throw std::bad_alloc();
+            if (kind == 1)
+                throw std::out_of_range("index 7");
+            throw Failure("as it was", "a.txt");
+        } catch (...) {
+            caught = CaughtFailure("f.bin");
+        }
+        QVERIFY(caught);
+        QCOMPARE(caught->reason(), reason);
+        QCOMPARE(caught->path(), kind == 2 ? QStringLiteral("a.txt") : QStringLiteral("f.bin"));
     }
 
     void argumentIsTheWholeArgumentString_data() {

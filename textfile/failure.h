@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <exception>
+#include <new>
 
 // The one failure type of the system: a reason fit to show a person and, where a file
 // is concerned, that file's path. Operations throw it; only the places that report to
@@ -39,3 +40,19 @@ private:
     QString Path;
     QByteArray Utf8;
 };
+
+// The exception being handled as a failure: a Failure as it is, memory that ran out and every
+// other error of the standard library (an index out of range) in the system's own words, so
+// that the places that report a failure report these too, instead of the program ending in
+// an abort. Called only inside a catch block; any other exception goes on.
+inline Failure CaughtFailure(const QString& path = {}) {
+    try {
+        throw;
+    } catch (const Failure& failure) {
+        return failure;
+    } catch (const std::bad_alloc&) {
+        return Failure(QCoreApplication::translate("Failure", "Not enough memory"), path);
+    } catch (const std::exception& error) {
+        return Failure(QString::fromLocal8Bit(error.what()), path);
+    }
+}

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filename.h"
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 namespace {
@@ -117,6 +119,10 @@ QString ShownPath(QString path) {
 }
 
 bool PathExists(QStringView path) {
+    const QByteArray bytes = PathBytes(path);
     struct stat status;
-    return ::stat(PathBytes(path).constData(), &status) == 0;
+    if (::stat(bytes.constData(), &status) == 0)
+        return true;
+    const int error = errno;
+    return ::lstat(bytes.constData(), &status) == 0 && error != ENOENT && error != ENOTDIR;
 }

@@ -22,5 +22,7 @@ QByteArray PathBytes(QStringView path);
 // character.
 QString ShownPath(QString path);
 
-// True when something of that name exists, links followed.
+// True when something of that name exists, links followed. A link that leads nowhere is
+// none; a loop of links, or a name that cannot be looked at, is there, so that opening it
+// says why it cannot be used.
 bool PathExists(QStringView path);

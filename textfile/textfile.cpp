@@ -11,18 +11,33 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <climits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-void OpenForReading(QFile& file, QIODevice::OpenMode extra) {
-    // Opened by its bytes, since Qt would turn a name that is not UTF-8 into another.
-    const int fd = ::open(PathBytes(file.fileName()).constData(), O_RDONLY | O_CLOEXEC);
+namespace {
+
+// Opens `file` by its bytes, since Qt would turn a name that is not UTF-8 into another. With
+// `regularOnly`, without waiting for a writer and only when it is a regular file.
+void Open(QFile& file, QIODevice::OpenMode extra, bool regularOnly) {
+    const int fd = ::open(PathBytes(file.fileName()).constData(),
+                          O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
     struct stat status;
     int error = fd < 0 ? errno : ::fstat(fd, &status) != 0 ? errno : 0;
     if (!error && S_ISDIR(status.st_mode))
         error = EISDIR;
+    if (!error && regularOnly && !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        throw Failure(QCoreApplication::translate("Failure", "This is not a regular file"),
+                      file.fileName());
+    }
+    if (!error && regularOnly)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!error && !file.open(fd, QIODevice::ReadOnly | extra, QFileDevice::AutoCloseHandle))
         error = EIO;
     if (error) {
@@ -34,6 +49,39 @@ void OpenForReading(QFile& file, QIODevice::OpenMode extra) {
     }
 }
 
+} // namespace
+
+void OpenForReading(QFile& file, QIODevice::OpenMode extra) {
+    Open(file, extra, false);
+}
+
+void OpenRegularForReading(QFile& file) {
+    Open(file, {}, true);
+}
+
+namespace {
+
+// Bytes of memory that can be had now without swapping (Linux's MemAvailable), or, where
+// that cannot be read, the free memory; 0 when neither can be told.
+qint64 AvailableMemory() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    qint64 kilobytes = 0;
+    std::string unit;
+    while (meminfo >> key >> kilobytes >> unit)
+        if (key == "MemAvailable:")
+            return kilobytes * 1024;
+    const long pages = sysconf(_SC_AVPHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : 0;
+}
+
+} // namespace
+
+qint64 MemoryBudget() {
+    return AvailableMemory() / 4;
+}
+
 namespace {
 
 [[noreturn]] void ReadFailed(const QFile& file) {
@@ -43,7 +91,7 @@ namespace {
 
 } // namespace
 
-QByteArray ReadFirstLine(const QString& path) {
+QByteArray ReadFirstLine(const QString& path, qint64 memoryBudget) {
     QFile file(path);
     OpenForReading(file);
     QByteArray line;
@@ -63,6 +111,13 @@ QByteArray ReadFirstLine(const QString& path) {
             return line;
         }
         line.append(view);
+        // A stream without a line end (a device, a file of zeros) would take all memory.
+        if (line.size() > memoryBudget)
+            throw Failure(QCoreApplication::translate(
+                              "Failure", "The first line reaches %1 bytes without ending, more "
+                                         "than the memory at hand allows")
+                              .arg(line.size()),
+                          path);
     }
     if (line.isEmpty())
         throw Failure(
@@ -73,19 +128,6 @@ QByteArray ReadFirstLine(const QString& path) {
 
 namespace {
 
-// Follows a link to what it names, so that the link stays a link.
-QByteArray LinkedTarget(const QByteArray& path) {
-    struct stat status;
-    if (::lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
-        return path;
-    if (char* real = ::realpath(path.constData(), nullptr)) {
-        QByteArray resolved(real);
-        std::free(real);
-        return resolved;
-    }
-    return path;
-}
-
 QByteArray FolderOf(const QByteArray& path) {
     const qsizetype slash = path.lastIndexOf('/');
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
@@ -93,6 +135,34 @@ QByteArray FolderOf(const QByteArray& path) {
 
 const char* const CannotOpen = QT_TRANSLATE_NOOP("Failure", "Cannot open for writing: %1");
 const char* const CannotWrite = QT_TRANSLATE_NOOP("Failure", "Cannot write: %1");
+
+// Follows links to the file they lead to, so that a link stays a link; a dangling one to the
+// name it gives, where the file is then made, as cp does. A loop fails, naming it.
+QByteArray LinkedTarget(const QString& shown, QByteArray path) {
+    // As many links as the system itself follows before it gives up.
+    constexpr int MostLinks = 40;
+    for (int links = 0;; ++links) {
+        struct stat status;
+        if (::lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return path;
+        if (links == MostLinks)
+            throw Failure(
+                QCoreApplication::translate("Failure", CannotOpen).arg(qt_error_string(ELOOP)),
+                shown);
+        QByteArray named(PATH_MAX, Qt::Uninitialized);
+        const ssize_t size = ::readlink(path.constData(), named.data(), size_t(named.size()));
+        if (size <= 0 || size >= named.size())
+            return path;
+        named.truncate(size);
+        path = named.startsWith('/') ? named : FolderOf(path) + '/' + named;
+    }
+}
+
+// A name for the file being written beside its target, short whatever the target's length,
+// so that every name the folder takes can be replaced.
+QByteArray TemporaryName(const QByteArray& folder) {
+    return folder + "/.velmora-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+}
 
 mode_t NewFileMode() {
     const mode_t mask = ::umask(0);
@@ -126,7 +196,7 @@ ReplacingFile::InjectedFaults::~InjectedFaults() {
 }
 
 ReplacingFile::ReplacingFile(const QString& path)
-    : Path(path), Target(LinkedTarget(PathBytes(path))) {
+    : Path(path), Target(LinkedTarget(path, PathBytes(path))) {
     struct stat existing;
     const bool exists = ::stat(Target.constData(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
@@ -134,20 +204,53 @@ ReplacingFile::ReplacingFile(const QString& path)
     // A file closed to writing stays closed: it is not replaced behind its owner's back.
     if (exists && ::faccessat(AT_FDCWD, Target.constData(), W_OK, AT_EACCESS) != 0)
         Fail(CannotOpen, errno);
+    // A new file in its place would leave its other names with the old text.
+    if (exists && existing.st_nlink > 1) {
+        OpenInPlace();
+        return;
+    }
     const QByteArray folder = FolderOf(Target);
     Fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (Fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        QByteArray name = Target + ".XXXXXX";
+        QByteArray name = folder + "/.velmora-XXXXXX";
         Fd = ::mkostemp(name.data(), O_CLOEXEC);
         if (Fd >= 0) {
             Temporary = name;
             ::fchmod(Fd, NewFileMode());
         }
     }
+    if (Fd < 0) {
+        // A folder that takes no new file, while the file itself may be written: over it.
+        if (exists && (errno == EACCES || errno == EPERM)) {
+            OpenInPlace();
+            return;
+        }
+        Fail(CannotOpen, errno);
+    }
+    if (exists) {
+        // The file stays its owner's: owner and group first, then the mode, so that no
+        // set-ID bit is ever carried to another owner. Where they cannot be given back (a
+        // file of another user or group), the file is written over instead.
+        if (::fchown(Fd, existing.st_uid, existing.st_gid) != 0) {
+            OpenInPlace();
+            return;
+        }
+        ::fchmod(Fd, existing.st_mode & 07777);
+    }
+}
+
+void ReplacingFile::OpenInPlace() {
+    if (Fd >= 0)
+        ::close(Fd);
+    Fd = -1;
+    if (!Temporary.isEmpty())
+        ::unlink(Temporary.constData());
+    Temporary.clear();
+    // Not emptied yet: it is cut to its new length once the whole content is in.
+    Fd = ::open(Target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (Fd < 0)
         Fail(CannotOpen, errno);
-    if (exists)
-        ::fchmod(Fd, existing.st_mode & 07777);
+    InPlace = true;
 }
 
 ReplacingFile::~ReplacingFile() {
@@ -179,16 +282,25 @@ void ReplacingFile::Write(QByteArrayView bytes) {
 }
 
 void ReplacingFile::Commit() {
+    if (InPlace && ::ftruncate(Fd, Written) != 0)
+        Fail(CannotWrite, errno);
     if (ActiveFaults && ActiveFaults->FailingSync)
         Fail(CannotWrite, EIO);
     if (::fdatasync(Fd) != 0)
         Fail(CannotWrite, errno);
+    if (InPlace) {
+        const int closed = ::close(Fd);
+        Fd = -1;
+        if (closed != 0)
+            Fail(CannotWrite, errno);
+        return;
+    }
     if (Temporary.isEmpty()) {
         // A file without a name gets one beside its target first, then takes the target's.
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(Fd);
+        const QByteArray folder = FolderOf(Target);
         for (int attempt = 0; Temporary.isEmpty(); ++attempt) {
-            const QByteArray name =
-                Target + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+            const QByteArray name = TemporaryName(folder);
             if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(),
                          AT_SYMLINK_FOLLOW) == 0)
                 Temporary = name;

@@ -12,20 +12,34 @@
 // Every line the system writes ends with these two bytes.
 inline constexpr QByteArrayView LineEnd{"\r\n", 2};
 
+// The memory one input may take: a quarter of what can be had now without swapping
+// (Linux's MemAvailable), so that no file, device or stream can take the machine's memory.
+qint64 MemoryBudget();
+
 // The first line of a file without its line end, read up to the first line end and no
-// further. Fails when the file cannot be read or is empty, so that it has no first line.
-QByteArray ReadFirstLine(const QString& path);
+// further. Fails when the file cannot be read or is empty, so that it has no first line,
+// and when the line grows past `memoryBudget` bytes.
+QByteArray ReadFirstLine(const QString& path, qint64 memoryBudget = MemoryBudget());
 
 // Opens `file` for reading (with `extra` modes such as Unbuffered); fails, naming it.
 void OpenForReading(QFile& file, QIODevice::OpenMode extra = {});
+// Opens `file` for reading only when it is a regular file, without waiting: a FIFO, a device
+// or a socket fails at once, naming it, where opening it could wait for ever.
+void OpenRegularForReading(QFile& file);
 
-// A file that replaces its target atomically: written in full to a temporary file in
-// the same folder, and renamed over the target on Commit. Until then the earlier file
-// stays as it was; dropped without a commit, it leaves no trace. Writes go straight to the
-// file and go on after a short write, so that a full disk fails the write with its reason
-// instead of leaving a cut-off file; Commit puts the data on the disk before the rename, so
-// that a power cut leaves the old file or the new one. A target that is a link is replaced
-// where the link leads, and keeps its permissions.
+// A file that replaces its target, which stays its owner's. Where it can, atomically:
+// written in full to a temporary file in the same folder, given the target's owner, group and
+// mode, and renamed over the target on Commit. Until then the earlier file stays as it was;
+// dropped without a commit, it leaves no trace. Writes go straight to the file and go on
+// after a short write, so that a full disk fails the write with its reason instead of
+// leaving a cut-off file; Commit puts the data on the disk before the rename, so that a
+// power cut leaves the old file or the new one.
+// Where a new file cannot take the target's place unchanged (the target has other names,
+// belongs to an owner or group the user cannot give a file, or lies in a folder the user
+// cannot write while the file itself is writable), the content is written over the target
+// from its start instead, cut to its length and put on the disk on Commit: not atomic, but
+// owner, group, mode and every name stay. A target that is a link is replaced where the
+// link leads; a dangling link makes the file it names; a loop of links fails.
 class ReplacingFile {
 public:
     // Faults a test makes the file system show to the replacing files of its thread, so
@@ -61,6 +75,8 @@ public:
 private:
     // Fails with `reason`, marked for translation, and the system's reason for `error`.
     [[noreturn]] void Fail(const char* reason, int error) const;
+    // Writes over the target itself, giving up a temporary file made so far.
+    void OpenInPlace();
 
     QString Path;
     QByteArray Target;
@@ -68,6 +84,7 @@ private:
     // make a file without a name.
     QByteArray Temporary;
     int Fd = -1;
+    bool InPlace = false;
     qint64 Written = 0;
 };
 

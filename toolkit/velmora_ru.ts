@@ -50,7 +50,7 @@
     </message>
     <message>
         <location filename="../sections/projectfile.cpp" line="88"/>
-        <location filename="../textfile/textfile.cpp" line="69"/>
+        <location filename="../textfile/textfile.cpp" line="124"/>
         <source>The file is empty: it has no first line</source>
         <translation>Файл пуст: в нём нет первой строки</translation>
     </message>
@@ -90,7 +90,7 @@
         <translation>Строка %1: файл кончается раньше названия этого раздела</translation>
     </message>
     <message>
-        <location filename="../sections/sections.cpp" line="33"/>
+        <location filename="../sections/sections.cpp" line="16"/>
         <source>%1 sections: so large that a table of that size cannot be made</source>
         <translation>%1 разделов: так много, что таблицу такого размера создать нельзя</translation>
     </message>
@@ -110,12 +110,13 @@
         <translation>У символа %1 нет кода в Windows-1251</translation>
     </message>
     <message>
-        <location filename="../textfile/textfile.cpp" line="31"/>
+        <location filename="../textfile/textfile.cpp" line="46"/>
         <source>Cannot open for reading: %1</source>
         <translation>Не удаётся открыть для чтения: %1</translation>
     </message>
     <message>
         <location filename="../sections/textsection.cpp" line="63"/>
+        <location filename="../textfile/textfile.cpp" line="36"/>
         <source>This is not a regular file</source>
         <translation>Это не обычный файл</translation>
     </message>
@@ -126,7 +127,7 @@
     </message>
     <message>
         <location filename="../sections/textsection.cpp" line="77"/>
-        <location filename="../textfile/textfile.cpp" line="40"/>
+        <location filename="../textfile/textfile.cpp" line="88"/>
         <location filename="../textfile/textreader.cpp" line="32"/>
         <source>Cannot read: %1</source>
         <translation>Не удаётся прочитать: %1</translation>
@@ -142,13 +143,18 @@
         <translation>В тексте %1 символов; образ вмещает не больше %2</translation>
     </message>
     <message>
-        <location filename="../textfile/textfile.cpp" line="94"/>
+        <location filename="../textfile/textfile.cpp" line="116"/>
+        <source>The first line reaches %1 bytes without ending, more than the memory at hand allows</source>
+        <translation>Первая строка достигла %1 байт и не кончилась: больше, чем позволяет доступная память</translation>
+    </message>
+    <message>
+        <location filename="../textfile/textfile.cpp" line="137"/>
         <source>Cannot open for writing: %1</source>
         <translation>Не удаётся открыть для записи: %1</translation>
     </message>
     <message>
-        <location filename="../textfile/textfile.cpp" line="95"/>
-        <location filename="../textfile/textfile.cpp" line="230"/>
+        <location filename="../textfile/textfile.cpp" line="138"/>
+        <location filename="../textfile/textfile.cpp" line="343"/>
         <source>Cannot write: %1</source>
         <translation>Не удаётся записать: %1</translation>
     </message>
@@ -161,6 +167,11 @@
         <location filename="../velmora/recentlist.cpp" line="141"/>
         <source>Not a list of recent files: line %1: %2</source>
         <translation>Это не список недавних файлов: строка %1: %2</translation>
+    </message>
+    <message>
+        <location filename="../textfile/failure.h" line="54"/>
+        <source>Not enough memory</source>
+        <translation>Недостаточно памяти</translation>
     </message>
 </context>
 </TS>

@@ -43,7 +43,8 @@ int Support::Main(const QString& argument, const QString& programFolder, InfoWin
         SourceText = ReadFirstLine(argument);
         RecodeSource(info);
         WriteFileAtomically(argument + QStringLiteral(".bin"), RecodedText + LineEnd.toByteArray());
-    } catch (const Failure& failure) {
+    } catch (...) {
+        const Failure failure = CaughtFailure(argument);
         info.Close();
         ShowFileError(toolkit, failure.path(), failure.reason());
         errors.write(failure.line("trasko"));

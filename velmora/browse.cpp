@@ -36,7 +36,8 @@ BrowseState BrowseHandlers::Load(const QString& argument) {
             LoadProject(Data.ProjectSections, Data.ProjectPath);
         }
         Reload();
-    } catch (const Failure& failure) {
+    } catch (...) {
+        const Failure failure = CaughtFailure(Data.ProjectPath);
         // Started from a terminal or a script, the reason is read there too.
         if (Data.Errors)
             Data.Errors->write(Failure(failure.reason(), Data.ProjectPath).line("velmora"));
@@ -143,7 +144,8 @@ void BrowseHandlers::TopListDropFiles(const QStringList& paths) {
     for (const QString& path : paths) {
         try {
             Data.ProjectSections.Append(SectionFromTextFile(path));
-        } catch (const Failure& failure) {
+        } catch (...) {
+            const Failure failure = CaughtFailure(path);
             if (refused.isEmpty()) {
                 firstPath = path;
                 firstReason = failure.reason();
@@ -177,7 +179,8 @@ void BrowseHandlers::RememberProject() {
     // The desktop's list is a convenience: a list that cannot be kept stops nothing.
     try {
         RecordRecentProject(Data.RecentList, Data.ProjectPath, QDateTime::currentDateTimeUtc());
-    } catch (const Failure& failure) {
+    } catch (...) {
+        const Failure failure = CaughtFailure(Data.RecentList);
         if (Data.Errors)
             Data.Errors->write(failure.line("velmora"));
     }
@@ -201,7 +204,8 @@ void BrowseHandlers::SaveOrAsk() {
 void BrowseHandlers::Save() {
     try {
         SaveProject(Data.ProjectSections, Data.ProjectPath);
-    } catch (const Failure& failure) {
+    } catch (...) {
+        const Failure failure = CaughtFailure(Data.ProjectPath);
         ShowFileError(Dialogs, Data.ProjectPath, failure.reason());
     }
 }
