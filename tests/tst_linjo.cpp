@@ -58,18 +58,47 @@ private slots:
         QCOMPARE(FolderEntries(dir.path()), QStringList({"a.txt", "a.txt.bin"}));
     }
 
-    // Every split of the input into blocks gives the same output, CR LF halves included.
+    // Every split of the input into blocks gives the plain loop's output of the whole, for
+    // every scan the processor runs: inputs longer than the widest scan takes, fed in blocks
+    // of every size from 1 to 160, so that CR LF halves and line ends fall on every edge.
+    void blockEdgesChangeNothing_data() {
+        QTest::addColumn<LineJoiner::Scan>("scan");
+        const char* const names[] = {"plain", "sse2", "ssse3", "avx2"};
+        for (int scan = 0; scan <= int(LineJoiner::Widest()); ++scan)
+            QTest::newRow(names[scan]) << LineJoiner::Scan(scan);
+    }
     void blockEdgesChangeNothing() {
-        const QByteArray input("x\r\n\r\ny\rz\r\r\n\n\r");
-        const QByteArray whole = LineJoiner::Join(input);
-        QCOMPARE(whole, QByteArray(" x  y\rz\r  \r\r\n"));
-        for (qsizetype cut = 0; cut <= input.size(); ++cut) {
-            QByteArray split(input.size() + 2 * LineJoiner::Growth + 3, '?');
-            LineJoiner joiner;
-            qsizetype size = joiner.Feed(QByteArrayView(input).first(cut), split.data());
-            size += joiner.Feed(QByteArrayView(input).sliced(cut), split.data() + size);
-            size += joiner.Finish(split.data() + size);
-            QCOMPARE(split.first(size), whole);
+        QFETCH(LineJoiner::Scan, scan);
+        const QByteArray small("x\r\n\r\ny\rz\r\r\n\n\r");
+        QCOMPARE(LineJoiner::Join(small), QByteArray(" x  y\rz\r  \r\r\n"));
+        std::mt19937 random(5);
+        QList<QByteArray> inputs{small.repeated(12)};
+        // Lines of 0 to 40 bytes with CR LF, and the same with every kind of end mixed in.
+        for (const bool mixed : {false, true}) {
+            QByteArray input;
+            const char* const ends[] = {"\r\n", "\n", "\r", "\r\r\n", "\n\r"};
+            while (input.size() < 400)
+                input += QByteArray(int(random() % 41), 'a') + ends[mixed ? random() % 5 : 0];
+            inputs.append(input);
+        }
+        for (const QByteArray& input : inputs) {
+            const QByteArray whole = LineJoiner::Join(input, LineJoiner::Scan::Plain);
+            for (qsizetype block = 1; block <= 160; ++block) {
+                QByteArray split(input.size() * 2 + 2 * LineJoiner::Growth + 64, '?');
+                LineJoiner joiner(scan);
+                qsizetype size = 0;
+                for (qsizetype at = 0; at < input.size(); at += block) {
+                    // Each block alone in a buffer, an LF just past its end: a scan that looks
+                    // beyond its block would take a CR there for half of a CR LF.
+                    QByteArray own = input.sliced(at, std::min(block, input.size() - at));
+                    const qsizetype length = own.size();
+                    own += '\n';
+                    size += joiner.Feed(QByteArrayView(own).first(length), split.data() + size);
+                }
+                size += joiner.Finish(split.data() + size);
+                QVERIFY2(split.first(size) == whole,
+                         qPrintable(QStringLiteral("blocks of %1").arg(block)));
+            }
         }
     }
 

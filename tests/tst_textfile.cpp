@@ -103,27 +103,46 @@ private slots:
         QVERIFY2(failure->reason().contains(named), qPrintable(failure->reason()));
     }
 
+    // Line ends anywhere, and on the edges of the blocks the file is read in: a CR LF split
+    // across an edge, an LF first in a block, a lone CR last in one, a CR as the last byte.
     void linesEndAtCrLfOrLf_data() {
         QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<qint64>("blockSize");
         QTest::addColumn<QList<QByteArray>>("lines");
         using L = QList<QByteArray>;
-        QTest::newRow("empty") << QByteArray() << L{};
-        QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << L{"a", "b"};
-        QTest::newRow("lf") << QByteArray("a\nb") << L{"a", "b"};
-        QTest::newRow("lone cr is a character") << QByteArray("a\rb\r\nc\r") << L{"a\rb", "c\r"};
-        QTest::newRow("empty lines") << QByteArray("\r\n\r\n") << L{"", ""};
-        QTest::newRow("no final end") << QByteArray("x") << L{"x"};
-        QTest::newRow("cyrillic") << QByteArray("\xC0\xE1\r\n") << L{"\xC0\xE1"};
-        // A CR LF split between two blocks of reading.
+        const qint64 whole = TextReader::DefaultBlockSize;
+        QTest::newRow("empty") << QByteArray() << whole << L{};
+        QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << whole << L{"a", "b"};
+        QTest::newRow("lf") << QByteArray("a\nb") << whole << L{"a", "b"};
+        QTest::newRow("lone cr is a character")
+            << QByteArray("a\rb\r\nc\r") << whole << L{"a\rb", "c\r"};
+        QTest::newRow("empty lines") << QByteArray("\r\n\r\n") << whole << L{"", ""};
+        QTest::newRow("no final end") << QByteArray("x") << whole << L{"x"};
+        QTest::newRow("cyrillic") << QByteArray("\xC0\xE1\r\n") << whole << L{"\xC0\xE1"};
+        // A CR LF split between two blocks of the default size.
         const QByteArray big((1 << 20) - 1, 'b');
-        QTest::newRow("across blocks") << big + "\r\nz" << L{big, "z"};
+        QTest::newRow("across blocks") << big + "\r\nz" << whole << L{big, "z"};
+        QTest::newRow("crlf across an edge, blocks of 2")
+            << QByteArray("a\r\nb") << qint64(2) << L{"a", "b"};
+        QTest::newRow("lf first in a block, blocks of 2")
+            << QByteArray("ab\ncd\nef") << qint64(2) << L{"ab", "cd", "ef"};
+        QTest::newRow("lone cr last in a block, blocks of 7")
+            << QByteArray("abcdef\rgh\r\n") << qint64(7) << L{"abcdef\rgh"};
+        QTest::newRow("last byte a cr, blocks of 7")
+            << QByteArray("abc\r\nde\r") << qint64(7) << L{"abc", "de\r"};
+        QTest::newRow("every kind, blocks of 1") << QByteArray("a\r\nb\nc\rd\r\n\r\n\ne\r")
+                                                 << qint64(1) << L{"a", "b", "c\rd", "", "", "e\r"};
+        QTest::newRow("every kind, blocks of 7")
+            << QByteArray("line1\r\nline2\nl\r3\r\n\r\n\nlast\r") << qint64(7)
+            << L{"line1", "line2", "l\r3", "", "", "last\r"};
     }
     void linesEndAtCrLfOrLf() {
         QFETCH(QByteArray, content);
+        QFETCH(qint64, blockSize);
         QFETCH(QList<QByteArray>, lines);
         QTemporaryDir dir;
         WriteBytes(dir.filePath("in.txt"), content);
-        TextReader reader(dir.filePath("in.txt"));
+        TextReader reader(dir.filePath("in.txt"), blockSize);
         QList<QByteArray> read;
         while (!reader.AtEnd())
             read.append(ToCodePage(reader.ReadLine()));

@@ -12,7 +12,12 @@ class TestTranslations : public QObject {
 
 private slots:
     void everyReasonIsTranslatedWithItsPlaceholders() {
-        QFile file(QStringLiteral(TS_PATH));
+        // The translations as kept, or, where the test command names one, a copy brought up
+        // to date with the sources.
+        const QString path = qEnvironmentVariableIsSet("VELMORA_TS")
+                                 ? qEnvironmentVariable("VELMORA_TS")
+                                 : QStringLiteral(TS_PATH);
+        QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QXmlStreamReader xml(&file);
         QString source;
@@ -30,6 +35,10 @@ private slots:
             if (xml.name() == u"source") {
                 source = xml.readElementText();
             } else if (xml.name() == u"translation") {
+                // A reason the sources no longer hold.
+                const QStringView type = xml.attributes().value(QStringLiteral("type"));
+                if (type == u"vanished" || type == u"obsolete")
+                    continue;
                 const bool unfinished =
                     xml.attributes().value(QStringLiteral("type")) == QStringLiteral("unfinished");
                 const QString translation = xml.readElementText();
