@@ -4,6 +4,7 @@
 // the image's limit.
 
 #include "benchsupport.h"
+#include "compile.h"
 #include "image.h"
 #include "projectfile.h"
 #include "sections.h"

@@ -5,7 +5,6 @@
 #include "failure.h"
 #include "sections.h"
 #include "textfile.h"
-#include "toolkit.h"
 
 #include <limits>
 #include <vector>
@@ -18,6 +17,8 @@ constexpr char EntryMarker = static_cast<char>(253);
 [[noreturn]] void Overflow(const QString& reason) {
     throw Failure(reason);
 }
+
+} // namespace
 
 QByteArray BuildImage(const Sections& sections, const CodeTable& table) {
     // One buffer: the table of contents with room for each offset, measured as it is
@@ -70,8 +71,6 @@ QByteArray BuildImage(const Sections& sections, const CodeTable& table) {
     return image;
 }
 
-} // namespace
-
 QByteArray OffsetBytes(int value) {
     if (value < 0 || value > Limit)
         Overflow(QCoreApplication::translate("Failure", "The offset %1 lies outside 0 to %2")
@@ -95,23 +94,6 @@ QString ImagePath(const QString& projectPath) {
     return projectPath.chopped(4) + QStringLiteral(".bin");
 }
 
-void CompileImage(Sections& sections, const QString& projectPath, const QString& programFolder,
-                  Toolkit& toolkit) {
-    CodeTable table;
-    try {
-        table = LoadCodeTable(programFolder);
-    } catch (...) {
-        const Failure failure = CaughtFailure(programFolder + QStringLiteral("/Table.dec"));
-        ShowFileError(toolkit, failure.path(), failure.reason());
-        return;
-    }
-    RecalcOffsets(sections, toolkit);
-    try {
-        const QByteArray image = BuildImage(sections, table);
-        WriteFileAtomically(ImagePath(projectPath), image);
-    } catch (...) {
-        const Failure failure = CaughtFailure();
-        toolkit.MessageBox(QStringLiteral("Ошибка переполнения, слишком много данных"),
-                           QStringLiteral("Ошибка"), Icon::Critical, failure.message());
-    }
+void WriteImage(const QString& projectPath, QByteArrayView image) {
+    WriteFileAtomically(ImagePath(projectPath), image);
 }

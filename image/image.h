@@ -4,8 +4,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QByteArrayView>
+
 class Sections;
-class Toolkit;
+struct CodeTable;
 
 // The image that goes to the notebook: a table of contents (per section the marker 253,
 // the big-endian position of its text in the image and its recoded name followed by a
@@ -18,8 +20,10 @@ QByteArray OffsetBytes(int value);
 // Fails for a path shorter than four characters.
 QString ImagePath(const QString& projectPath);
 
-// Loads Table.dec from `programFolder`, recomputes the offsets, builds the image and
-// writes it beside the project. Every failure is shown in a message box and leaves any
-// earlier image as it was; a successful compile shows nothing.
-void CompileImage(Sections& sections, const QString& projectPath, const QString& programFolder,
-                  Toolkit& toolkit);
+// The whole image of the sections, recoded through `table`, in memory; their offsets must
+// have been recomputed. Fails where the table of contents or a text does not fit the
+// offsets, naming the byte where it starts, or where a character has no code.
+QByteArray BuildImage(const Sections& sections, const CodeTable& table);
+
+// Writes `image` beside the project, replacing any earlier image whole; fails naming it.
+void WriteImage(const QString& projectPath, QByteArrayView image);

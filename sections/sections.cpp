@@ -3,7 +3,6 @@
 
 #include "failure.h"
 #include "textfile.h"
-#include "toolkit.h"
 
 #include <algorithm>
 #include <limits>
@@ -71,19 +70,17 @@ void MoveSection(Sections& sections, int from, int to) {
     sections.Move(from, to);
 }
 
-void RecalcOffsets(Sections& sections, Toolkit& toolkit) {
+bool RecalcOffsets(Sections& sections) {
     constexpr qint64 Limit = std::numeric_limits<qint16>::max();
     qint64 total = 0;
-    bool warned = false;
+    bool cut = false;
     for (int i = 0; i <= sections.HighestIndex(); ++i) {
         Section& entry = sections[i];
-        if (total > Limit && !warned) {
-            toolkit.MessageBox(QStringLiteral("Error compiling"), QString(), Icon::None);
-            warned = true;
-        }
+        cut = cut || total > Limit;
         entry.Offset = static_cast<qint16>(std::min(total, Limit));
         total += entry.Text.size();
     }
+    return cut;
 }
 
 QString SectionLabel(const Sections& sections, int index) {

@@ -5,8 +5,6 @@
 
 #include <vector>
 
-class Toolkit;
-
 // One section of a project.
 struct Section {
     QString Text;
@@ -60,9 +58,9 @@ void DeleteSection(Sections& sections, int index);
 void MoveSection(Sections& sections, int from, int to);
 
 // Sets every entry's offset to the number of text characters of all entries before it.
-// Where that total passes what the field holds (32767), "Error compiling" is shown once
-// and that entry and every later one get 32767.
-void RecalcOffsets(Sections& sections, Toolkit& toolkit);
+// Where that total passes what the field holds (32767), that entry and every later one get
+// 32767, and it returns true: the caller then warns "Error compiling", once.
+[[nodiscard]] bool RecalcOffsets(Sections& sections);
 
 // The entry's name, " (", its offset in decimal, ")".
 QString SectionLabel(const Sections& sections, int index);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "bigproject.h"
+#include "codetable.h"
 #include "failure.h"
 #include "image.h"
 #include "linejoiner.h"
@@ -50,11 +51,14 @@ inline QString WriteProject(const QString& folder, const QString&, const QString
     return FailureOf([&] { SaveProject(BigProject(2000), folder + "/book.vlp"); });
 }
 
+// As the compile does it: the table read, the offsets recomputed, the image built and written.
 inline QString WriteImage(const QString& folder, const QString& program, const QString&) {
     Sections sections = BigProject(600);
-    ScriptedToolkit ui;
-    CompileImage(sections, folder + "/book.vlp", program, ui);
-    return ui.Messages.isEmpty() ? QString() : ui.Messages[0].Text + ' ' + ui.Messages[0].Detail;
+    return FailureOf([&] {
+        const CodeTable table = LoadCodeTable(program);
+        (void)RecalcOffsets(sections);
+        WriteImage(folder + "/book.vlp", BuildImage(sections, table));
+    });
 }
 
 inline QString WriteJoined(const QString& folder, const QString&, const QString& linjo) {

@@ -651,6 +651,24 @@ private slots:
         QCOMPARE(f.List.Selected, selectedAfter);
     }
 
+    // An edit that pushes a later offset past what its field holds warns "Error compiling"
+    // once, with no title and no icon, then saves as ever.
+    void anEditPastTheOffsetsLimitWarnsOnce() {
+        BrowseFixture f;
+        f.Start();
+        f.Editor.Typing = [](ScriptedTextBox& text, ScriptedTextBox&) {
+            text.Value = QString(40000, u't');
+        };
+        f.List.Selected = 0;
+        f.Browse.TopListDblClick();
+        QCOMPARE(f.Dialogs.Messages.size(), 1);
+        QCOMPARE(f.Dialogs.Messages[0].Text, QStringLiteral("Error compiling"));
+        QCOMPARE(f.Dialogs.Messages[0].Title, QString());
+        QCOMPARE(f.Dialogs.Messages[0].Kind, Icon::None);
+        QCOMPARE(f.List.Lines, QStringList({"Intro (0)", "Part (32767)", "End (32767)"}));
+        QVERIFY(ReadBytes(f.Project()).startsWith("2\r\n00000" + QByteArray(40000, 't')));
+    }
+
     // Closing the editor with no project yet (the start-up dialog cancelled) asks for one,
     // as the save button does, and saves there; cancelled, the table stays as it is.
     void closingTheEditorWithoutProjectAsksWhereToSave() {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "codepage.h"
+#include "compile.h"
 #include "failure.h"
 #include "fileerrorbox.h"
 #include "fixtures.h"

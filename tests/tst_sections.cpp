@@ -2,7 +2,6 @@
 #include "failure.h"
 #include "filename.h"
 #include "fixtures.h"
-#include "scriptedtoolkit.h"
 #include "sections.h"
 #include "textfile.h"
 #include "textsection.h"
@@ -48,9 +47,8 @@ private slots:
     }
 
     void appendAddsAnEmptyEntryWithItsName() {
-        ScriptedToolkit ui;
         Sections sections = Table({"Intro", "Next"}, {500});
-        RecalcOffsets(sections, ui);
+        QVERIFY(!RecalcOffsets(sections));
         AppendSection(sections, QString());
         AppendSection(sections, QStringLiteral("Раздел1"));
         QCOMPARE(Labels(sections), QStringList({"Intro (0)", "Next (500)", " (0)", "Раздел1 (0)"}));
@@ -81,9 +79,8 @@ private slots:
         QFETCH(QStringList, names);
         QFETCH(int, index);
         QFETCH(QStringList, labels);
-        ScriptedToolkit ui;
         Sections sections = Table(names, {3, 4, 5});
-        RecalcOffsets(sections, ui);
+        QVERIFY(!RecalcOffsets(sections));
         DeleteSection(sections, index);
         QCOMPARE(Labels(sections), labels);
     }
@@ -99,29 +96,26 @@ private slots:
     void recalcCountsTextCharactersOnly() {
         QFETCH(QList<int>, lengths);
         QFETCH(QList<int>, offsets);
-        ScriptedToolkit ui;
         Sections sections = Table(QStringList(lengths.size(), QStringLiteral("n")), lengths);
         for (int i = 0; i <= sections.HighestIndex(); ++i)
             sections[i].Offset = 999;
-        RecalcOffsets(sections, ui);
+        QVERIFY(!RecalcOffsets(sections));
         QList<int> got;
         for (int i = 0; i <= sections.HighestIndex(); ++i)
             got.append(sections[i].Offset);
         QCOMPARE(got, offsets);
-        QVERIFY(ui.Messages.isEmpty());
     }
 
-    void recalcPastTheFieldWarnsOnceAndHoldsTheLimit() {
-        ScriptedToolkit ui;
+    // Past what the field holds, every later offset holds the limit, and the caller is told
+    // to warn, each time.
+    void recalcPastTheFieldHoldsTheLimitAndSaysSo() {
         Sections sections = Table({"a", "b", "c", "d"}, {32768, 1, 70000, 1});
-        RecalcOffsets(sections, ui);
+        QVERIFY(RecalcOffsets(sections));
         QCOMPARE(Labels(sections), QStringList({"a (0)", "b (32767)", "c (32767)", "d (32767)"}));
-        QCOMPARE(ui.Messages.size(), 1);
-        QCOMPARE(ui.Messages[0].Text, QStringLiteral("Error compiling"));
-        QCOMPARE(ui.Messages[0].Title, QString());
-        QCOMPARE(ui.Messages[0].Kind, Icon::None);
-        RecalcOffsets(sections, ui);
-        QCOMPARE(ui.Messages.size(), 2);
+        QVERIFY(RecalcOffsets(sections));
+        Sections fits = Table({"a", "b"}, {32767, 1});
+        QVERIFY(!RecalcOffsets(fits));
+        QCOMPARE(Labels(fits), QStringList({"a (0)", "b (32767)"}));
     }
 
     // Each entry keeps its text, name and offset as it moves; the others close up.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "browse.h"
 
+#include "compile.h"
 #include "failure.h"
 #include "image.h"
 #include "projectfile.h"
@@ -103,7 +104,7 @@ void BrowseHandlers::TopListDblClick() {
         return;
     EditorTopNum = selected;
     Editor.ShowModal();
-    RecalcOffsets(Data.ProjectSections, Dialogs);
+    RecalcOffsetsAndWarn(Data.ProjectSections, Dialogs);
     ReloadAt(selected);
     SaveOrAsk();
 }

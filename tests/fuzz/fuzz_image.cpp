@@ -8,6 +8,7 @@
 
 #include "codepage.h"
 #include "codetable.h"
+#include "compile.h"
 #include "image.h"
 #include "reference.h"
 #include "scratch.h"

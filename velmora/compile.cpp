@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "compile.h"
+
+#include "codetable.h"
+#include "failure.h"
+#include "image.h"
+#include "sections.h"
+#include "toolkit.h"
+
+void RecalcOffsetsAndWarn(Sections& sections, Toolkit& toolkit) {
+    if (RecalcOffsets(sections))
+        toolkit.MessageBox(QStringLiteral("Error compiling"), QString(), Icon::None);
+}
+
+void CompileImage(Sections& sections, const QString& projectPath, const QString& programFolder,
+                  Toolkit& toolkit) {
+    CodeTable table;
+    try {
+        table = LoadCodeTable(programFolder);
+    } catch (...) {
+        const Failure failure = CaughtFailure(programFolder + QStringLiteral("/Table.dec"));
+        ShowFileError(toolkit, failure.path(), failure.reason());
+        return;
+    }
+    RecalcOffsetsAndWarn(sections, toolkit);
+    try {
+        WriteImage(projectPath, BuildImage(sections, table));
+    } catch (...) {
+        const Failure failure = CaughtFailure();
+        toolkit.MessageBox(QStringLiteral("Ошибка переполнения, слишком много данных"),
+                           QStringLiteral("Ошибка"), Icon::Critical, failure.message());
+    }
+}
