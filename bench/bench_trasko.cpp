@@ -42,7 +42,7 @@ void RunTrasko(const QString& input, const QString& folder) {
     SilentToolkit toolkit;
     QBuffer errors;
     errors.open(QIODevice::WriteOnly);
-    Support job;
+    trasko::Support job;
     if (job.Main(input, folder, info, toolkit, errors) != 0)
         std::fprintf(stderr, "the run stopped: %s\n", errors.data().constData());
 }

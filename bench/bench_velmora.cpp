@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
         window.show();
         return QApplication::exec();
     }
-    Support support;
+    velmora::Support support;
     support.ProgramFolder = ProgramFolder();
     FrmBrowse browse(support);
     if (browse.Load(QString::fromLocal8Bit(argv[2])) == BrowseState::Ended)

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     const QString project = QString::fromLocal8Bit(argv[1]);
     const QString folder = QString::fromLocal8Bit(argv[2]);
 
-    Support support;
+    velmora::Support support;
     support.ProgramFolder = ProgramFolder();
     FrmBrowse browse(support);
     if (browse.Load(project) == BrowseState::Ended)

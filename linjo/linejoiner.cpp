@@ -125,9 +125,7 @@ void JoinLines(const QString& inputPath, const QString& outputPath) {
     for (;;) {
         const qint64 got = input.read(block, BlockSize);
         if (got < 0)
-            throw Failure(
-                QCoreApplication::translate("Failure", "Cannot read: %1").arg(input.errorString()),
-                inputPath);
+            ReadFailed(input);
         if (got == 0)
             break;
         held += joiner.Feed(QByteArrayView(block, got), joined + held);

@@ -42,7 +42,11 @@ void ResetSections(Sections& sections) {
 }
 
 void AppendSection(Sections& sections, const QString& name) {
-    sections.Append(Section{QString(), 0, name});
+    AppendSection(sections, Section{QString(), 0, name});
+}
+
+void AppendSection(Sections& sections, Section section) {
+    sections.Append(std::move(section));
 }
 
 void DeleteSection(Sections& sections, int index) {
@@ -81,6 +85,12 @@ bool RecalcOffsets(Sections& sections) {
         total += entry.Text.size();
     }
     return cut;
+}
+
+QString WithoutLineBreaks(QString text) {
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
 }
 
 QString SectionLabel(const Sections& sections, int index) {

@@ -31,14 +31,19 @@ public:
     const Section& operator[](int index) const { return Entries.at(static_cast<size_t>(index)); }
 
     // The table becomes `count` empty entries; fails, before allocating, when they would take
-    // more than `memoryBudget` bytes.
-    void Resize(qint64 count, qint64 memoryBudget = TableMemoryBudget());
+    // more than `memoryBudget` bytes (0 for no budget, as for the one entry of a reset).
+    void Resize(qint64 count, qint64 memoryBudget = 0);
+
+private:
+    // Unchecked: the operations below check the indices and keep the table's rules.
+    friend void AppendSection(Sections& sections, Section section);
+    friend void DeleteSection(Sections& sections, int index);
+    friend void MoveSection(Sections& sections, int from, int to);
     void Append(Section section) { Entries.push_back(std::move(section)); }
     void Remove(int index) { Entries.erase(Entries.begin() + index); }
     // The entry at `from` goes to `to`; those between shift by one place towards `from`.
     void Move(int from, int to);
 
-private:
     std::vector<Section> Entries;
 };
 
@@ -47,6 +52,8 @@ void ResetSections(Sections& sections);
 
 // Adds an entry with `name`, an empty text and offset 0 after the last one.
 void AppendSection(Sections& sections, const QString& name);
+// Adds `section` after the last entry, as it is; its text and name hold no line break.
+void AppendSection(Sections& sections, Section section);
 
 // Removes the entry at `index`; later entries move down by one and keep their fields.
 // Deleting the only entry leaves one empty entry; an index outside the table changes nothing.
@@ -61,6 +68,10 @@ void MoveSection(Sections& sections, int from, int to);
 // Where that total passes what the field holds (32767), that entry and every later one get
 // 32767, and it returns true: the caller then warns "Error compiling", once.
 [[nodiscard]] bool RecalcOffsets(Sections& sections);
+
+// The text with every CR, then every LF, turned into one space, so that it holds no line
+// break: a typed break (CR LF) becomes two spaces, a lone CR or LF one.
+QString WithoutLineBreaks(QString text);
 
 // The entry's name, " (", its offset in decimal, ")".
 QString SectionLabel(const Sections& sections, int index);

@@ -34,9 +34,7 @@ QString JoinedLines(QString text) {
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(text.endsWith(QStringLiteral("\r\n")) ? 2 : 1);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
+    return WithoutLineBreaks(text);
 }
 
 // The file's name less its last extension; a name that starts with its only dot keeps it.
@@ -47,10 +45,7 @@ QString NameOf(const QString& path) {
     const qsizetype dot = name.lastIndexOf('.');
     if (dot > 0)
         name.truncate(dot);
-    QString decoded = Decoded(name);
-    decoded.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    decoded.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return decoded;
+    return WithoutLineBreaks(Decoded(name));
 }
 
 } // namespace
@@ -73,9 +68,7 @@ Section SectionFromTextFile(const QString& path, qint64 memoryBudget) {
     OpenForReading(file);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw Failure(
-            QCoreApplication::translate("Failure", "Cannot read: %1").arg(file.errorString()),
-            path);
+        ReadFailed(file);
     // A NUL byte holds no text in any code page: a program, a picture or an archive.
     if (bytes.contains('\0'))
         throw Failure(

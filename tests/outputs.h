@@ -81,7 +81,7 @@ inline QString WriteRecoded(const QString& folder, const QString& program, const
     ScriptedToolkit ui;
     QBuffer errors;
     errors.open(QIODevice::WriteOnly);
-    Support job;
+    trasko::Support job;
     const int status = job.Main(folder + "/in.txt", program, info, ui, errors);
     return status == 1 && errors.data().startsWith("trasko: ")
                ? QString::fromLocal8Bit(errors.data())

@@ -22,17 +22,15 @@ const QByteArray ThreeSections =
     "2\r\n00000Hello\r\nIntro\r\n00005World\r\nPart\r\n00010\r\nEnd\r\n";
 
 // An editor driven by the real editor logic over scripted boxes, opened modally for the
-// section at TopNum; `Typing` stands for what the user does while it is open.
+// section it is opened for; `Typing` stands for what the user does while it is open.
 class ScriptedEditor : public ModalWindow {
 public:
     explicit ScriptedEditor(Sections& sections) : ProjectSections(sections) {}
 
-    int TopNum = 0;
     std::function<void(ScriptedTextBox& text, ScriptedTextBox& name)> Typing;
     QList<int> Opened;
 
-    void ShowModal() override {
-        const int topNum = TopNum;
+    void ShowModal(int topNum) override {
         Opened.append(topNum);
         ScriptedWindow self, browse;
         ScriptedTextBox text(0, 24, 289, 177), name(24, 0, 273, 19);
@@ -51,12 +49,12 @@ private:
 // A browse window's logic over scripted widgets, with a project folder and a program folder.
 struct BrowseFixture {
     QTemporaryDir Dir;
-    Support Data;
+    velmora::Support Data;
     ScriptedToolkit Dialogs;
     ScriptedListBox List;
     ScriptedButton Command2;
     ScriptedEditor Editor{Data.ProjectSections};
-    BrowseHandlers Browse{Data, Dialogs, List, Command2, Editor, Editor.TopNum};
+    BrowseHandlers Browse{Data, Dialogs, List, Command2, Editor};
 
     BrowseFixture() {
         Data.ProgramFolder = Dir.filePath("program");

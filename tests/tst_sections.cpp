@@ -258,7 +258,7 @@ private slots:
     void aTableTooLargeForMemoryFails() {
         Sections sections = Table({"keep"});
         QVERIFY_THROWS_EXCEPTION(Failure, sections.Resize(qint64(1) << 32));
-        QVERIFY_THROWS_EXCEPTION(Failure, sections.Resize(2000000000));
+        QVERIFY_THROWS_EXCEPTION(Failure, sections.Resize(2000000000, TableMemoryBudget()));
         QCOMPARE(Labels(sections), QStringList{"keep (0)"});
     }
 };

@@ -44,7 +44,7 @@ struct TraskoFixture {
     ScriptedInfo Info;
     LoggingToolkit Ui{Info.Log};
     QBuffer Errors;
-    Support Job;
+    trasko::Support Job;
 
     TraskoFixture() {
         QDir(Dir.path()).mkdir("program");

@@ -64,7 +64,7 @@ private slots:
             title = box->windowTitle();
             box->close();
         });
-        Support job;
+        trasko::Support job;
         QCOMPARE(job.Main(dir.filePath("a.txt"), dir.path(), info, toolkit, errors), 0);
         QCOMPARE(visible, QStringList{"QMessageBox"});
         QCOMPARE(text, QStringLiteral("Ok"));

@@ -86,7 +86,7 @@ int SelectedRow(const QListView* list) {
 // The browse window on a project of two sections.
 struct WindowFixture {
     QTemporaryDir Dir;
-    Support Data;
+    velmora::Support Data;
     FrmBrowse Browse{Data};
 
     WindowFixture() {
@@ -580,7 +580,7 @@ private slots:
                    !window.windowHandle()->frameMargins().isNull();
         };
         QTemporaryDir dir;
-        Support data;
+        velmora::Support data;
         data.ProgramFolder = dir.path();
         WriteBytes(dir.filePath("book.vlp"), "0\r\n00000Hello\r\nIntro\r\n");
         FrmBrowse browse(data);
@@ -751,7 +751,7 @@ private slots:
 
     void startupFailureShowsTheMessageBox() {
         QTemporaryDir dir;
-        Support data;
+        velmora::Support data;
         FrmBrowse browse(data);
         const QString missing = dir.filePath("missing.vlp");
         QString title, text, detail;

@@ -82,14 +82,10 @@ qint64 MemoryBudget() {
     return AvailableMemory() / 4;
 }
 
-namespace {
-
-[[noreturn]] void ReadFailed(const QFile& file) {
+void ReadFailed(const QFile& file) {
     throw Failure(QCoreApplication::translate("Failure", "Cannot read: %1").arg(file.errorString()),
                   file.fileName());
 }
-
-} // namespace
 
 QByteArray ReadFirstLine(const QString& path, qint64 memoryBudget) {
     QFile file(path);

@@ -23,6 +23,9 @@ QByteArray ReadFirstLine(const QString& path, qint64 memoryBudget = MemoryBudget
 
 // Opens `file` for reading (with `extra` modes such as Unbuffered); fails, naming it.
 void OpenForReading(QFile& file, QIODevice::OpenMode extra = {});
+// Fails with the reason `file` gives for a read that failed, naming it.
+[[noreturn]] void ReadFailed(const QFile& file);
+
 // Opens `file` for reading only when it is a regular file, without waiting: a FIFO, a device
 // or a socket fails at once, naming it, where opening it could wait for ever.
 void OpenRegularForReading(QFile& file);

@@ -28,9 +28,7 @@ void TextReader::Fill() {
         Held.resize(searched + wanted);
         const qint64 got = File.read(Held.data() + searched, wanted);
         if (got < 0)
-            throw Failure(
-                QCoreApplication::translate("Failure", "Cannot read: %1").arg(File.errorString()),
-                File.fileName());
+            ReadFailed(File);
         Held.resize(searched + got);
         if (got == 0) {
             Ended = true;

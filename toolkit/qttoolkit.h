@@ -18,8 +18,6 @@ public:
     // `parent` is the window the dialogs belong to; null for none.
     explicit QtToolkit(QWidget* parent = nullptr) : Parent(parent) {}
 
-    void SetParent(QWidget* parent) { Parent = parent; }
-
     void MessageBox(const QString& text, const QString& title, Icon icon,
                     const QString& detail = {}) override;
     QString InputBox(const QString& prompt, const QString& title,

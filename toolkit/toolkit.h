@@ -94,12 +94,13 @@ public:
     virtual void SetText(const QString& text) = 0;
 };
 
-// A window that can be shown modally, as the section editor is opened.
+// A window shown modally for one entry of the program's table, as the section editor is
+// opened for the section its `TopNum` names.
 class ModalWindow {
 public:
     virtual ~ModalWindow() = default;
-    // Shows the window modally; returns once it has closed.
-    virtual void ShowModal() = 0;
+    // Shows the window modally for the entry `topNum`; returns once it has closed.
+    virtual void ShowModal(int topNum) = 0;
 };
 
 // A top-level window, in device-independent pixels.

@@ -19,27 +19,27 @@
         <translation>В таблице кодов %1 байт, а нужно 256</translation>
     </message>
     <message>
-        <location filename="../image/image.cpp" line="42"/>
+        <location filename="../image/image.cpp" line="43"/>
         <source>The table of contents takes %1 bytes; at most %2 fit</source>
         <translation>Оглавление занимает %1 байт, а помещается не больше %2</translation>
     </message>
     <message>
-        <location filename="../image/image.cpp" line="56"/>
+        <location filename="../image/image.cpp" line="57"/>
         <source>The text of section %1 starts at byte %2; at most %3 fit</source>
         <translation>Текст раздела %1 начинается с байта %2, а помещается не больше %3</translation>
     </message>
     <message>
-        <location filename="../image/image.cpp" line="77"/>
+        <location filename="../image/image.cpp" line="76"/>
         <source>The offset %1 lies outside 0 to %2</source>
         <translation>Смещение %1 лежит вне пределов от 0 до %2</translation>
     </message>
     <message>
-        <location filename="../image/image.cpp" line="88"/>
+        <location filename="../image/image.cpp" line="87"/>
         <source>The project has no file yet, and the image is named after it; Save gives the project one</source>
         <translation>У проекта ещё нет файла, а образ называется по нему; кнопка «Сохранить» даёт проекту файл</translation>
     </message>
     <message>
-        <location filename="../image/image.cpp" line="92"/>
+        <location filename="../image/image.cpp" line="91"/>
         <source>The project path %1 is too short to name an image</source>
         <translation>Путь проекта %1 слишком короток, чтобы назвать по нему образ</translation>
     </message>
@@ -50,7 +50,7 @@
     </message>
     <message>
         <location filename="../sections/projectfile.cpp" line="88"/>
-        <location filename="../textfile/textfile.cpp" line="124"/>
+        <location filename="../textfile/textfile.cpp" line="120"/>
         <source>The file is empty: it has no first line</source>
         <translation>Файл пуст: в нём нет первой строки</translation>
     </message>
@@ -90,7 +90,7 @@
         <translation>Строка %1: файл кончается раньше названия этого раздела</translation>
     </message>
     <message>
-        <location filename="../sections/sections.cpp" line="16"/>
+        <location filename="../sections/sections.cpp" line="14"/>
         <source>%1 sections: so large that a table of that size cannot be made</source>
         <translation>%1 разделов: так много, что таблицу такого размера создать нельзя</translation>
     </message>
@@ -115,46 +115,44 @@
         <translation>Не удаётся открыть для чтения: %1</translation>
     </message>
     <message>
-        <location filename="../sections/textsection.cpp" line="63"/>
+        <location filename="../sections/textsection.cpp" line="58"/>
         <location filename="../textfile/textfile.cpp" line="36"/>
         <source>This is not a regular file</source>
         <translation>Это не обычный файл</translation>
     </message>
     <message>
-        <location filename="../sections/textsection.cpp" line="67"/>
+        <location filename="../sections/textsection.cpp" line="62"/>
         <source>At %1 bytes the file is too large for a section&apos;s text</source>
         <translation>Файл в %1 байт слишком велик для текста раздела</translation>
     </message>
     <message>
-        <location filename="../sections/textsection.cpp" line="77"/>
-        <location filename="../textfile/textfile.cpp" line="88"/>
-        <location filename="../textfile/textreader.cpp" line="32"/>
+        <location filename="../textfile/textfile.cpp" line="86"/>
         <source>Cannot read: %1</source>
         <translation>Не удаётся прочитать: %1</translation>
     </message>
     <message>
-        <location filename="../sections/textsection.cpp" line="82"/>
+        <location filename="../sections/textsection.cpp" line="75"/>
         <source>This is not a text file: it holds a NUL byte</source>
         <translation>Это не текстовый файл: в нём есть байт NUL</translation>
     </message>
     <message>
-        <location filename="../sections/textsection.cpp" line="88"/>
+        <location filename="../sections/textsection.cpp" line="81"/>
         <source>The text has %1 characters; an image holds at most %2</source>
         <translation>В тексте %1 символов; образ вмещает не больше %2</translation>
     </message>
     <message>
-        <location filename="../textfile/textfile.cpp" line="116"/>
+        <location filename="../textfile/textfile.cpp" line="112"/>
         <source>The first line reaches %1 bytes without ending, more than the memory at hand allows</source>
         <translation>Первая строка достигла %1 байт и не кончилась: больше, чем позволяет доступная память</translation>
     </message>
     <message>
-        <location filename="../textfile/textfile.cpp" line="137"/>
+        <location filename="../textfile/textfile.cpp" line="132"/>
         <source>Cannot open for writing: %1</source>
         <translation>Не удаётся открыть для записи: %1</translation>
     </message>
     <message>
-        <location filename="../textfile/textfile.cpp" line="138"/>
-        <location filename="../textfile/textfile.cpp" line="343"/>
+        <location filename="../textfile/textfile.cpp" line="133"/>
+        <location filename="../textfile/textfile.cpp" line="338"/>
         <source>Cannot write: %1</source>
         <translation>Не удаётся записать: %1</translation>
     </message>

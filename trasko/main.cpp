@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
 
     QFile errors;
     errors.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    Support support;
+    trasko::Support support;
     if (!offscreenAsked && QGuiApplication::platformName() == QLatin1String("offscreen")) {
         NoInfoWindow info;
         NoDialogs dialogs;

@@ -20,21 +20,18 @@ Label& NoInfoWindow::LblInfo() {
     return none;
 }
 
-void Support::RecodeSource(InfoWindow& info) {
-    RecodedText.clear();
+void trasko::Support::RecodeSource(InfoWindow& info) {
     const qsizetype n = SourceText.size();
-    RecodedText.reserve(n);
     const QString total = QLatin1Char('/') + QString::number(n);
     for (qsizetype i = 0; i < n; ++i) {
         info.LblInfo().SetText(QStringLiteral("Processing ") + QString::number(i + 1) + total);
         info.Repaint();
-        RecodedText.append(
-            static_cast<char>(Codes.Entries[static_cast<unsigned char>(SourceText[i])]));
     }
+    RecodedText = RecodeBytes(Codes, SourceText);
 }
 
-int Support::Main(const QString& argument, const QString& programFolder, InfoWindow& info,
-                  Toolkit& toolkit, QIODevice& errors) {
+int trasko::Support::Main(const QString& argument, const QString& programFolder, InfoWindow& info,
+                          Toolkit& toolkit, QIODevice& errors) {
     if (argument.isEmpty())
         return 0;
     try {

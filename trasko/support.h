@@ -33,6 +33,8 @@ public:
     void Close() override {}
 };
 
+namespace trasko {
+
 // Trasko's data for its one run, and the procedures that work on it.
 struct Support {
     CodeTable Codes;
@@ -50,3 +52,5 @@ struct Support {
     int Main(const QString& argument, const QString& programFolder, InfoWindow& info,
              Toolkit& toolkit, QIODevice& errors);
 };
+
+} // namespace trasko

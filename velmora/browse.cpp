@@ -16,10 +16,9 @@
 #include <QIODevice>
 #include <algorithm>
 
-BrowseHandlers::BrowseHandlers(Support& support, Toolkit& toolkit, ListBox& topList,
-                               PushButton& command2, ModalWindow& editor, int& editorTopNum)
-    : Data(support), Dialogs(toolkit), TopList(topList), Command2(command2), Editor(editor),
-      EditorTopNum(editorTopNum) {}
+BrowseHandlers::BrowseHandlers(velmora::Support& support, Toolkit& toolkit, ListBox& topList,
+                               PushButton& command2, ModalWindow& editor)
+    : Data(support), Dialogs(toolkit), TopList(topList), Command2(command2), Editor(editor) {}
 
 BrowseState BrowseHandlers::Load(const QString& argument) {
     TopList.Clear();
@@ -102,8 +101,7 @@ void BrowseHandlers::TopListDblClick() {
     const int selected = TopList.ListIndex();
     if (selected < 0)
         return;
-    EditorTopNum = selected;
-    Editor.ShowModal();
+    Editor.ShowModal(selected);
     RecalcOffsetsAndWarn(Data.ProjectSections, Dialogs);
     ReloadAt(selected);
     SaveOrAsk();
@@ -144,7 +142,7 @@ void BrowseHandlers::TopListDropFiles(const QStringList& paths) {
     const int firstAdded = Data.ProjectSections.HighestIndex() + 1;
     for (const QString& path : paths) {
         try {
-            Data.ProjectSections.Append(SectionFromTextFile(path));
+            AppendSection(Data.ProjectSections, SectionFromTextFile(path));
         } catch (...) {
             const Failure failure = CaughtFailure(path);
             if (refused.isEmpty()) {

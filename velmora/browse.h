@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+namespace velmora {
 struct Support;
+}
 class Toolkit;
 class ListBox;
 class ModalWindow;
@@ -16,10 +18,9 @@ enum class BrowseState { Ready, ReadyWithoutProject, Ended };
 // The browse window's handlers: plain logic over the program's data and the toolkit.
 class BrowseHandlers {
 public:
-    // `editor` is the section editor, opened for the section that `editorTopNum` names; it
-    // stores that section when it closes.
-    BrowseHandlers(Support& support, Toolkit& toolkit, ListBox& topList, PushButton& command2,
-                   ModalWindow& editor, int& editorTopNum);
+    // `editor` is the section editor; it stores the section it was opened for when it closes.
+    BrowseHandlers(velmora::Support& support, Toolkit& toolkit, ListBox& topList,
+                   PushButton& command2, ModalWindow& editor);
 
     // The load step, before the window is first shown. `argument` is the command line's.
     BrowseState Load(const QString& argument);
@@ -63,10 +64,9 @@ private:
     // Moves the section at `from` to `to` and selects its line there.
     void Move(int from, int to);
 
-    Support& Data;
+    velmora::Support& Data;
     Toolkit& Dialogs;
     ListBox& TopList;
     PushButton& Command2;
     ModalWindow& Editor;
-    int& EditorTopNum;
 };

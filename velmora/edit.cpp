@@ -9,13 +9,6 @@
 
 namespace {
 
-// Every CR, then every LF, becomes one space: a typed line break becomes two.
-QString WithoutLineBreaks(QString text) {
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
-}
-
 // Tries one change of size; a size the toolkit refuses is skipped.
 template <typename Change> void Attempt(Change change) {
     try {

@@ -34,13 +34,13 @@ QAccessibleInterface* BrowseAccessible(const QString& key, QObject* object) {
 
 } // namespace
 
-FrmBrowse::FrmBrowse(Support& support)
+FrmBrowse::FrmBrowse(velmora::Support& support)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
       Form(LaidOut(this)), Dialogs(this), TopList(Form->TopList), Command2(Form->Command2),
       Self(this), Editor(support.ProjectSections, Self, this),
-      Logic(support, Dialogs, TopList, Command2, Editor, Editor.TopNum) {
+      Logic(support, Dialogs, TopList, Command2, Editor) {
     static const bool accessible = (QAccessible::installFactory(BrowseAccessible), true);
     (void)accessible;
     QListView* const list = Form->TopList;

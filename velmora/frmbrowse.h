@@ -10,7 +10,9 @@
 #include <memory>
 
 class QKeyEvent;
+namespace velmora {
 struct Support;
+}
 namespace Ui {
 class FrmBrowse;
 }
@@ -21,7 +23,7 @@ class FrmBrowse : public QWidget {
     Q_OBJECT
 
 public:
-    explicit FrmBrowse(Support& support);
+    explicit FrmBrowse(velmora::Support& support);
     ~FrmBrowse() override;
 
     // The load step; the window is to be shown only when it did not end the program.

@@ -67,10 +67,10 @@ void FrmEdit::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void EditorWindow::ShowModal() {
+void EditorWindow::ShowModal(int topNum) {
     FrmEdit editor(ProjectSections, Browse, Parent);
     Current = &editor;
-    editor.OpenModal(TopNum);
+    editor.OpenModal(topNum);
 }
 
 void FrmEdit::done(int result) {

@@ -45,17 +45,14 @@ private:
     bool AwaitingFrame = true;
 };
 
-// The section editor as the browse window's logic opens it: shown modally for the section
-// at TopNum, made anew at each opening at its designed size, and gone once it has closed.
+// The section editor as the browse window's logic opens it: shown modally for one section,
+// made anew at each opening at its designed size, and gone once it has closed.
 class EditorWindow : public ModalWindow {
 public:
     EditorWindow(Sections& sections, const Window& browse, QWidget* parent)
         : ProjectSections(sections), Browse(browse), Parent(parent) {}
 
-    // The section the next opening edits.
-    int TopNum = 0;
-
-    void ShowModal() override;
+    void ShowModal(int topNum) override;
     // The editor while it is open, else null.
     FrmEdit* Open() const { return Current; }
 

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
 
     QFile errors;
     errors.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    Support support;
+    velmora::Support support;
     support.ProgramFolder = ProgramFolder();
     support.RecentList = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                          QStringLiteral("/recently-used.xbel");

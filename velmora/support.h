@@ -7,6 +7,8 @@
 
 class QIODevice;
 
+namespace velmora {
+
 // Velmora's program-wide data: the open project's sections and the path of its file,
 // made at the start and handed to the windows.
 struct Support {
@@ -22,6 +24,8 @@ struct Support {
     // a list of recent files that could not be kept; none to write nothing.
     QIODevice* Errors = nullptr;
 };
+
+} // namespace velmora
 
 // The folder the save dialog for a new project opens in: the program's own where the user
 // may write there (a checkout, a copy of the programs), else the user's documents folder,

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (qsizetype i = 0; i < lines.size() || sections.HighestIndex() < 0; i += 2) {
         const QByteArray name = lines.value(i);
         const QByteArray text = lines.value(i + 1).repeated(repeat);
-        sections.Append(Section{CodePageDecoder().decode(text), 0, CodePageDecoder().decode(name)});
+        AppendSection(sections,
+                      Section{CodePageDecoder().decode(text), 0, CodePageDecoder().decode(name)});
         texts.append(text);
     }
     const QString project = ScratchFile("image.vlp", {});

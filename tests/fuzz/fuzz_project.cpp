@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString path = ScratchFile("project.vlp", bytes);
     Sections earlier;
-    earlier.Append(Section{QStringLiteral("kept"), 7, QStringLiteral("earlier")});
+    AppendSection(earlier, Section{QStringLiteral("kept"), 7, QStringLiteral("earlier")});
     Sections loaded = earlier;
     bool failed = false;
     try {

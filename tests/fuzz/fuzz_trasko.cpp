@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScriptedToolkit ui;
     QBuffer errors;
     errors.open(QIODevice::WriteOnly);
-    Support job;
+    trasko::Support job;
     const int status = job.Main(input, program, info, ui, errors);
     const QByteArray output = ReadScratch(input + ".bin");
     if (ui.Messages.size() != 1)
