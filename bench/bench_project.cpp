@@ -6,6 +6,7 @@
 #include "benchsupport.h"
 #include "compile.h"
 #include "image.h"
+#include "program.h"
 #include "projectfile.h"
 #include "sections.h"
 #include "textfile.h"

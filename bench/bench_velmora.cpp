@@ -10,6 +10,7 @@
 
 #include "benchsupport.h"
 #include "frmbrowse.h"
+#include "program.h"
 #include "projectfile.h"
 #include "support.h"
 #include "textfile.h"

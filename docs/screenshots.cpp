@@ -5,6 +5,7 @@
 
 #include "frmbrowse.h"
 #include "frmedit.h"
+#include "program.h"
 #include "support.h"
 #include "textfile.h"
 

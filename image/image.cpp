@@ -3,6 +3,7 @@
 
 #include "codetable.h"
 #include "failure.h"
+#include "replacingfile.h"
 #include "sections.h"
 #include "textfile.h"
 

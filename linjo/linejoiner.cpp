@@ -2,6 +2,7 @@
 #include "linejoiner.h"
 
 #include "failure.h"
+#include "replacingfile.h"
 #include "scans.h"
 #include "textfile.h"
 

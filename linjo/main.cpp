@@ -4,6 +4,7 @@
 
 #include "failure.h"
 #include "linejoiner.h"
+#include "program.h"
 #include "textfile.h"
 
 #include <QFile>

@@ -6,6 +6,7 @@
 #include "sections.h"
 #include "textfile.h"
 #include "textreader.h"
+#include "textwriter.h"
 
 #include <limits>
 #include <optional>

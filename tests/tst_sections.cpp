@@ -2,6 +2,7 @@
 #include "failure.h"
 #include "filename.h"
 #include "fixtures.h"
+#include "replacingfile.h"
 #include "sections.h"
 #include "textfile.h"
 #include "textsection.h"

@@ -2,6 +2,8 @@
 #include "codepage.h"
 #include "failure.h"
 #include "fixtures.h"
+#include "program.h"
+#include "replacingfile.h"
 #include "textfile.h"
 #include "textreader.h"
 

@@ -5,6 +5,7 @@
 #include "frmedit.h"
 #include "modal.h"
 #include "qttoolkit.h"
+#include "replacingfile.h"
 #include "sectionlist.h"
 #include "support.h"
 #include "textfile.h"

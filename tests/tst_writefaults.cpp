@@ -2,6 +2,7 @@
 #include "fixtures.h"
 #include "outputs.h"
 #include "textfile.h"
+#include "writefaults.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,8 +80,8 @@ private slots:
         const QStringList before = FolderEntries(f.Work.path());
         QString reported;
         {
-            const ReplacingFile::Faults faults{shortWrites, fullAt, failingSync};
-            const ReplacingFile::InjectedFaults injected(faults);
+            const WriteFaults faults{shortWrites, fullAt, failingSync};
+            const InjectedWriteFaults injected(faults);
             reported = output.Write(f.Work.path(), f.Program.path(), {});
         }
         if (fullAt < 0 && !failingSync) {

@@ -126,3 +126,8 @@ bool PathExists(QStringView path) {
     const int error = errno;
     return ::lstat(bytes.constData(), &status) == 0 && error != ENOENT && error != ENOTDIR;
 }
+
+QByteArray FolderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}

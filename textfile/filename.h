@@ -26,3 +26,6 @@ QString ShownPath(QString path);
 // none; a loop of links, or a name that cannot be looked at, is there, so that opening it
 // says why it cannot be used.
 bool PathExists(QStringView path);
+
+// The folder part of a path in bytes: "." for a bare name, "/" for a name at the root.
+QByteArray FolderOf(const QByteArray& path);

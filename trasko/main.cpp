@@ -3,6 +3,7 @@
 // after it with ".bin", showing its progress, and reports "Ok".
 
 #include "frminfo.h"
+#include "program.h"
 #include "support.h"
 #include "textfile.h"
 

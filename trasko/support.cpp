@@ -2,6 +2,7 @@
 #include "support.h"
 
 #include "failure.h"
+#include "replacingfile.h"
 #include "textfile.h"
 #include "toolkit.h"
 

@@ -3,6 +3,7 @@
 // goes to the notebook.
 
 #include "frmbrowse.h"
+#include "program.h"
 #include "support.h"
 #include "textfile.h"
 

@@ -3,6 +3,7 @@
 
 #include "failure.h"
 #include "filename.h"
+#include "replacingfile.h"
 #include "textfile.h"
 
 #include <QCoreApplication>

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QtGlobal>
+
+// The seam through which tests make the file system fail the replacing files of their
+// thread, so that short and failed writes are tried without a full disk. Built into the
+// library, read by the tests alone.
+
+struct WriteFaults {
+    // Each write takes at most this many bytes; 0 for no limit.
+    qint64 ShortWrites = 0;
+    // The write that would go past this many bytes fails as on a full disk; -1 for none.
+    qint64 FullAt = -1;
+    // Putting the data on the disk fails, as on a failing disk.
+    bool FailingSync = false;
+};
+
+// Makes the faults happen while it lives.
+class InjectedWriteFaults {
+public:
+    explicit InjectedWriteFaults(const WriteFaults& faults);
+    ~InjectedWriteFaults();
+    InjectedWriteFaults(const InjectedWriteFaults&) = delete;
+    InjectedWriteFaults& operator=(const InjectedWriteFaults&) = delete;
+
+private:
+    const WriteFaults* Earlier;
+};
+
+// The faults in force on this thread; null when none are.
+const WriteFaults* ActiveWriteFaults();
