@@ -9,8 +9,14 @@ scripts/build.sh --tests fuzz
 work=build/fuzz/work
 for target in project linereader linjo image trasko; do
     corpus=$work/$target
+    seeds=tests/fuzz/corpus/$target
+    if [ ! -d "$seeds" ] || [ -z "$(ls -A "$seeds")" ]; then
+        echo "fuzz.sh: the seed corpus $seeds is missing or empty" >&2
+        exit 1
+    fi
     mkdir -p "$corpus"
-    cp -n tests/fuzz/corpus/$target/* "$corpus/" 2>/dev/null || true
+    # Seeds come in afresh; what the runs found before stays.
+    cp -n "$seeds"/* "$corpus/"
     log=$work/$target.log
     echo "== fuzz_$target for $seconds s"
     if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \

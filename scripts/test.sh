@@ -7,10 +7,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
+# Each build is a workflow of the presets: configure, build, test.
+export CTEST_PARALLEL_LEVEL=$(nproc)
 run() {
     echo "== $1 build"
-    scripts/build.sh --tests "$1"
-    ctest --preset "$1" -j "$(nproc)"
+    scripts/install-deps.sh --tests
+    cmake --workflow --preset "$1"
 }
 run default
 run core

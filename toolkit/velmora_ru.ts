@@ -19,73 +19,73 @@
         <translation>В таблице кодов %1 байт, а нужно 256</translation>
     </message>
     <message>
-        <location filename="../image/image.cpp" line="43"/>
+        <location filename="../image/image.cpp" line="44"/>
         <source>The table of contents takes %1 bytes; at most %2 fit</source>
         <translation>Оглавление занимает %1 байт, а помещается не больше %2</translation>
     </message>
     <message>
-        <location filename="../image/image.cpp" line="57"/>
+        <location filename="../image/image.cpp" line="58"/>
         <source>The text of section %1 starts at byte %2; at most %3 fit</source>
         <translation>Текст раздела %1 начинается с байта %2, а помещается не больше %3</translation>
     </message>
     <message>
-        <location filename="../image/image.cpp" line="76"/>
+        <location filename="../image/image.cpp" line="77"/>
         <source>The offset %1 lies outside 0 to %2</source>
         <translation>Смещение %1 лежит вне пределов от 0 до %2</translation>
     </message>
     <message>
-        <location filename="../image/image.cpp" line="87"/>
+        <location filename="../image/image.cpp" line="88"/>
         <source>The project has no file yet, and the image is named after it; Save gives the project one</source>
         <translation>У проекта ещё нет файла, а образ называется по нему; кнопка «Сохранить» даёт проекту файл</translation>
     </message>
     <message>
-        <location filename="../image/image.cpp" line="91"/>
+        <location filename="../image/image.cpp" line="92"/>
         <source>The project path %1 is too short to name an image</source>
         <translation>Путь проекта %1 слишком короток, чтобы назвать по нему образ</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="80"/>
+        <location filename="../sections/projectfile.cpp" line="81"/>
         <source>Line %1: %2</source>
         <translation>Строка %1: %2</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="88"/>
         <location filename="../textfile/textfile.cpp" line="120"/>
+        <location filename="../sections/projectfile.cpp" line="89"/>
         <source>The file is empty: it has no first line</source>
         <translation>Файл пуст: в нём нет первой строки</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="93"/>
+        <location filename="../sections/projectfile.cpp" line="94"/>
         <source>%1 is not a whole number of sections</source>
         <translation>%1 — не целое число разделов</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="96"/>
+        <location filename="../sections/projectfile.cpp" line="97"/>
         <source>the highest index %1 is below 0</source>
         <translation>наибольший индекс %1 меньше 0</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="99"/>
+        <location filename="../sections/projectfile.cpp" line="100"/>
         <source>the highest index %1 is too large</source>
         <translation>наибольший индекс %1 слишком велик</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="110"/>
+        <location filename="../sections/projectfile.cpp" line="111"/>
         <source>the file holds more sections than its first line announces (%1)</source>
         <translation>в файле больше разделов, чем объявлено в его первой строке (%1)</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="117"/>
+        <location filename="../sections/projectfile.cpp" line="118"/>
         <source>the offset field %1 holds no number</source>
         <translation>в поле смещения %1 нет числа</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="122"/>
+        <location filename="../sections/projectfile.cpp" line="123"/>
         <source>the offset %1 lies outside -32768 to 32767</source>
         <translation>смещение %1 лежит вне пределов от -32768 до 32767</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="128"/>
+        <location filename="../sections/projectfile.cpp" line="129"/>
         <source>Line %1: the file ends before the name of this section</source>
         <translation>Строка %1: файл кончается раньше названия этого раздела</translation>
     </message>
@@ -115,8 +115,8 @@
         <translation>Не удаётся открыть для чтения: %1</translation>
     </message>
     <message>
-        <location filename="../sections/textsection.cpp" line="58"/>
         <location filename="../textfile/textfile.cpp" line="36"/>
+        <location filename="../sections/textsection.cpp" line="58"/>
         <source>This is not a regular file</source>
         <translation>Это не обычный файл</translation>
     </message>
@@ -146,23 +146,23 @@
         <translation>Первая строка достигла %1 байт и не кончилась: больше, чем позволяет доступная память</translation>
     </message>
     <message>
-        <location filename="../textfile/textfile.cpp" line="132"/>
+        <location filename="../textfile/replacingfile.cpp" line="23"/>
         <source>Cannot open for writing: %1</source>
         <translation>Не удаётся открыть для записи: %1</translation>
     </message>
     <message>
-        <location filename="../textfile/textfile.cpp" line="133"/>
-        <location filename="../textfile/textfile.cpp" line="338"/>
+        <location filename="../textfile/replacingfile.cpp" line="24"/>
+        <location filename="../textfile/textwriter.cpp" line="26"/>
         <source>Cannot write: %1</source>
         <translation>Не удаётся записать: %1</translation>
     </message>
     <message>
-        <location filename="../velmora/recentlist.cpp" line="102"/>
+        <location filename="../velmora/recentlist.cpp" line="103"/>
         <source>Not a list of recent files</source>
         <translation>Это не список недавних файлов</translation>
     </message>
     <message>
-        <location filename="../velmora/recentlist.cpp" line="141"/>
+        <location filename="../velmora/recentlist.cpp" line="142"/>
         <source>Not a list of recent files: line %1: %2</source>
         <translation>Это не список недавних файлов: строка %1: %2</translation>
     </message>
