@@ -32,6 +32,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 
 namespace {
 
@@ -395,6 +396,18 @@ private:
 };
 
 } // namespace
+
+bool FrameWatch::JustFramed(const QWidget& window, const QEvent& event) {
+    // The type first: events come while the window's members are still being made.
+    const QEvent::Type type = event.type();
+    if ((type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show &&
+         type != QEvent::Expose) ||
+        !Awaiting || !window.isVisible() || !window.windowHandle() ||
+        window.windowHandle()->frameMargins().isNull())
+        return false;
+    Awaiting = false;
+    return true;
+}
 
 void PressOnEnter(QAbstractButton* button) {
     button->installEventFilter(new EnterPresses(button));

@@ -6,6 +6,7 @@
 #include <QIcon>
 
 class QAbstractButton;
+class QEvent;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -125,6 +126,17 @@ public:
 
 private:
     QWidget* Widget;
+};
+
+// Watches a new window for the frame the window system gives it: placed before it had one,
+// the window was placed by its client area alone, and may be placed again by its whole frame.
+class FrameWatch {
+public:
+    // True once: for the first event after `window` has been framed.
+    bool JustFramed(const QWidget& window, const QEvent& event);
+
+private:
+    bool Awaiting = true;
 };
 
 // Makes Enter press `button` when it has the focus, as Space does.

@@ -90,15 +90,8 @@ void FrmBrowse::Centre() {
 bool FrmBrowse::event(QEvent* event) {
     // A new window has no frame yet, so it was centred by its client area alone: once the
     // window system has framed it, the whole window is centred again, once.
-    // The type first: events come while the members are still being made.
-    const QEvent::Type type = event->type();
-    if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show ||
-         type == QEvent::Expose) &&
-        AwaitingFrame && isVisible() && windowHandle() &&
-        !windowHandle()->frameMargins().isNull()) {
-        AwaitingFrame = false;
+    if (Framing.JustFramed(*this, *event))
         Centre();
-    }
     return QWidget::event(event);
 }
 

@@ -54,5 +54,5 @@ private:
     QtWindow Self;
     EditorWindow Editor;
     BrowseHandlers Logic;
-    bool AwaitingFrame = true;
+    FrameWatch Framing;
 };

@@ -46,14 +46,8 @@ void FrmEdit::resizeEvent(QResizeEvent* event) {
 bool FrmEdit::event(QEvent* event) {
     // Placed before it had a frame, by the browse window's thinner one: once the window
     // system has framed it, the whole window is brought inside the screen, once.
-    const QEvent::Type type = event->type();
-    if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show ||
-         type == QEvent::Expose) &&
-        AwaitingFrame && isVisible() && windowHandle() &&
-        !windowHandle()->frameMargins().isNull()) {
-        AwaitingFrame = false;
+    if (Framing.JustFramed(*this, *event))
         Handlers.Framed();
-    }
     return QDialog::event(event);
 }
 

@@ -42,7 +42,7 @@ private:
     QtLineBox TxtDesc;
     EditHandlers Handlers;
     bool Closed = false;
-    bool AwaitingFrame = true;
+    FrameWatch Framing;
 };
 
 // The section editor as the browse window's logic opens it: shown modally for one section,
