@@ -4,11 +4,13 @@
 // the image's limit.
 
 #include "benchsupport.h"
+#include "browse.h"
 #include "compile.h"
 #include "image.h"
 #include "program.h"
 #include "projectfile.h"
 #include "sections.h"
+#include "support.h"
 #include "textfile.h"
 
 #include <QDir>
@@ -47,6 +49,40 @@ std::size_t ReadAndSplit(const QString& path) {
         lines.push_back(std::move(line));
     return lines.size();
 }
+
+} // namespace
+
+namespace {
+
+// A toolkit that answers every input box with one text, and counts its messages.
+class AnsweringToolkit : public SilentToolkit {
+public:
+    explicit AnsweringToolkit(QString answer) : Answer(std::move(answer)) {}
+    QString InputBox(const QString&, const QString&, const QString&) override { return Answer; }
+    QString Answer;
+};
+
+// A list that holds nothing but its selection and current line.
+class CountingList : public ListBox {
+public:
+    class Button : public PushButton {
+    public:
+        void SetEnabled(bool) override {}
+        bool Enabled() const override { return true; }
+    } Delete;
+    int Line = -1;
+    void Clear() override { Line = -1; }
+    void AddItem(const QString&) override {}
+    int ListIndex() const override { return Line; }
+    void Select(int index) override { Line = index; }
+    void SetCurrent(int index) override { Line = index; }
+    int CurrentLine() const override { return Line; }
+};
+
+class NoEditor : public ModalWindow {
+public:
+    void ShowModal(int) override {}
+};
 
 } // namespace
 
@@ -128,6 +164,29 @@ int main(int argc, char** argv) {
                 sectionsAtLimit, imageSize, compile, ui.Shown);
     if (madeTable)
         table.remove();
+
+    // Find through the whole big project for a text no section holds, beside a plain loop of
+    // QString::contains over the same names and texts, alternating.
+    velmora::Support data;
+    data.ProjectSections = sections;
+    AnsweringToolkit asking(QStringLiteral("нет такого"));
+    CountingList list;
+    NoEditor editor;
+    BrowseHandlers browse(data, asking, list, list.Delete, editor);
+    std::vector<double> finds, loops;
+    int found = 0;
+    for (int r = 0; r < runs; ++r) {
+        finds.push_back(Ms([&] { browse.Find(); }));
+        loops.push_back(Ms([&] {
+            for (int i = 0; i <= sections.HighestIndex(); ++i)
+                found += sections[i].Name.contains(asking.Answer, Qt::CaseInsensitive) ||
+                         sections[i].Text.contains(asking.Answer, Qt::CaseInsensitive);
+        }));
+    }
+    const double find = Median(finds), loop = Median(loops);
+    std::printf("Find through %d sections, nothing found: %.1f ms   plain contains loop %.1f ms"
+                "   ratio %.2f (%d found, %d messages)\n",
+                Count, find, loop, find / loop, found, asking.Shown);
     QFile::remove(path);
     QFile::remove(copy);
     QFile::remove(ImagePath(project));

@@ -59,6 +59,12 @@ void DeleteSection(Sections& sections, int index) {
     sections.Remove(index);
 }
 
+void InsertSection(Sections& sections, int index, Section section) {
+    if (index < 0 || index > sections.HighestIndex() + 1)
+        return;
+    sections.Insert(index, std::move(section));
+}
+
 void Sections::Move(int from, int to) {
     const auto at = [this](int index) { return Entries.begin() + index; };
     if (from < to)

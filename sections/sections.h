@@ -38,9 +38,13 @@ private:
     // Unchecked: the operations below check the indices and keep the table's rules.
     friend void AppendSection(Sections& sections, Section section);
     friend void DeleteSection(Sections& sections, int index);
+    friend void InsertSection(Sections& sections, int index, Section section);
     friend void MoveSection(Sections& sections, int from, int to);
     void Append(Section section) { Entries.push_back(std::move(section)); }
     void Remove(int index) { Entries.erase(Entries.begin() + index); }
+    void Insert(int index, Section section) {
+        Entries.insert(Entries.begin() + index, std::move(section));
+    }
     // The entry at `from` goes to `to`; those between shift by one place towards `from`.
     void Move(int from, int to);
 
@@ -58,6 +62,10 @@ void AppendSection(Sections& sections, Section section);
 // Removes the entry at `index`; later entries move down by one and keep their fields.
 // Deleting the only entry leaves one empty entry; an index outside the table changes nothing.
 void DeleteSection(Sections& sections, int index);
+
+// Puts `section` in at `index`, the entries from there on moving up by one; `index` may be
+// one past the last entry. An index outside that changes nothing.
+void InsertSection(Sections& sections, int index, Section section);
 
 // Moves the entry at `from` to the place `to`, as a line is dragged in the list: the entries
 // between shift by one and every entry keeps its fields, offsets included. An index outside

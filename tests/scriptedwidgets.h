@@ -22,6 +22,7 @@ public:
     int ListIndex() const override { return Selected; }
     void Select(int index) override { Selected = Current = index; }
     void SetCurrent(int index) override { Current = index; }
+    int CurrentLine() const override { return Current; }
 };
 
 class ScriptedButton : public PushButton {

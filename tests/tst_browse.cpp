@@ -691,6 +691,145 @@ private slots:
         QVERIFY(f.Dialogs.Messages.isEmpty());
     }
 
+    // Every change of the table can be undone to the table as it was before, and redone to
+    // the table as the change left it, step by step, saving nothing either way.
+    void everyChangeCanBeUndoneAndRedone_data() {
+        QTest::addColumn<BrowseAction>("action");
+        QTest::addColumn<int>("steps");
+        QTest::newRow("add") << BrowseAction([](BrowseFixture& f) {
+            f.Dialogs.InputAnswers = {"New"};
+            f.Browse.Command1Click();
+        }) << 1;
+        QTest::newRow("delete") << BrowseAction([](BrowseFixture& f) {
+            f.List.Selected = 1;
+            f.Browse.Command2Click();
+        }) << 1;
+        QTest::newRow("delete every entry") << BrowseAction([](BrowseFixture& f) {
+            for (int i = 0; i < 3; ++i) {
+                f.List.Selected = 0;
+                f.Browse.Command2Click();
+            }
+        }) << 3;
+        QTest::newRow("move down") << BrowseAction([](BrowseFixture& f) {
+            f.List.Selected = 0;
+            f.Browse.MoveDown();
+        }) << 1;
+        QTest::newRow("drag to the end")
+            << BrowseAction([](BrowseFixture& f) { f.Browse.TopListDrop(0, 3); }) << 1;
+        QTest::newRow("a drop of two files") << BrowseAction([](BrowseFixture& f) {
+            WriteBytes(f.Dir.filePath("a.txt"), "one\r\n");
+            WriteBytes(f.Dir.filePath("b.txt"), "two\r\n");
+            f.Browse.TopListDropFiles({f.Dir.filePath("a.txt"), f.Dir.filePath("b.txt")});
+        }) << 1;
+        QTest::newRow("an edit") << BrowseAction([](BrowseFixture& f) {
+            f.Editor.Typing = [](ScriptedTextBox& text, ScriptedTextBox& name) {
+                text.Value = "longer text";
+                name.Value = "Renamed";
+            };
+            f.List.Selected = 0;
+            f.Browse.TopListDblClick();
+        }) << 1;
+        QTest::newRow("an edit that changed nothing") << BrowseAction([](BrowseFixture& f) {
+            f.List.Selected = 0;
+            f.Browse.TopListDblClick();
+        }) << 0;
+        QTest::newRow("a chain of each") << BrowseAction([](BrowseFixture& f) {
+            f.Dialogs.InputAnswers = {"New"};
+            f.Browse.Command1Click();
+            f.List.Selected = 3;
+            f.Browse.MoveUp();
+            f.Editor.Typing = [](ScriptedTextBox& text, ScriptedTextBox&) { text.Value = "x"; };
+            f.List.Selected = 2;
+            f.Browse.TopListDblClick();
+            f.List.Selected = 0;
+            f.Browse.Command2Click();
+            f.Browse.TopListDrop(1, 0);
+        }) << 5;
+    }
+    void everyChangeCanBeUndoneAndRedone() {
+        QFETCH(BrowseAction, action);
+        QFETCH(int, steps);
+        BrowseFixture f;
+        f.Start();
+        const auto table = [&f] {
+            QList<Section> entries;
+            for (int i = 0; i <= f.Data.ProjectSections.HighestIndex(); ++i)
+                entries.append(f.Data.ProjectSections[i]);
+            return entries;
+        };
+        const QList<Section> before = table();
+        action(f);
+        const QList<Section> after = table();
+        const QByteArray saved = ReadBytes(f.Project());
+        int undone = 0;
+        while (!f.Browse.UndoName().isEmpty()) {
+            f.Browse.Undo();
+            ++undone;
+        }
+        QCOMPARE(undone, steps);
+        QCOMPARE(table(), before);
+        QCOMPARE(f.List.Lines.size(), before.size());
+        int redone = 0;
+        while (!f.Browse.RedoName().isEmpty()) {
+            f.Browse.Redo();
+            ++redone;
+        }
+        QCOMPARE(redone, steps);
+        QCOMPARE(table(), after);
+        QCOMPARE(ReadBytes(f.Project()), saved);
+    }
+
+    // The menu names what an undo takes back; an undo brings its line back as the current
+    // one; a new change drops what could have been redone.
+    void undoNamesItsChangeAndANewChangeDropsTheRedo() {
+        BrowseFixture f;
+        f.Start();
+        QCOMPARE(f.Browse.UndoName(), QString());
+        f.List.Selected = 1;
+        f.Browse.Command2Click();
+        QCOMPARE(f.Browse.UndoName(), QStringLiteral("удаление «Part»"));
+        f.Browse.Undo();
+        QCOMPARE(f.List.Lines[1], QStringLiteral("Part (5)"));
+        QCOMPARE(f.List.Current, 1);
+        QCOMPARE(f.List.Selected, -1);
+        QCOMPARE(f.Browse.RedoName(), QStringLiteral("удаление «Part»"));
+        f.Dialogs.InputAnswers = {"New"};
+        f.Browse.Command1Click();
+        QCOMPARE(f.Browse.RedoName(), QString());
+        QCOMPARE(f.Browse.UndoName(), QStringLiteral("добавление «New»"));
+    }
+
+    // Find goes through names and texts in any case, from the line after the current one
+    // and round; F3 and Shift+F3 go on with the same text; nothing found says so.
+    void findGoesThroughNamesAndTexts() {
+        BrowseFixture f;
+        // In the code page: "Привет", "Часть" and "мир".
+        WriteBytes(f.Project(),
+                   "3\r\n00000\xCF\xF0\xE8\xE2\xE5\xF2\r\nIntro\r\n00006World\r\n"
+                   "\xD7\xE0\xF1\xF2\xFC\r\n00011\r\nEnd\r\n00011\xEC\xE8\xF0\r\nworld map\r\n");
+        QCOMPARE(f.Browse.Load(f.Project()), BrowseState::Ready);
+        f.Dialogs.InputAnswers = {"WORLD"};
+        f.Browse.Find();
+        QCOMPARE(f.Dialogs.InputPrompts.last().section('|', 1, 1), QStringLiteral("Найти"));
+        QCOMPARE(f.List.Selected, 1);
+        f.Browse.FindNext();
+        QCOMPARE(f.List.Selected, 3);
+        f.Browse.FindNext(); // round to the start
+        QCOMPARE(f.List.Selected, 1);
+        f.Browse.FindPrevious();
+        QCOMPARE(f.List.Selected, 3);
+        f.Dialogs.InputAnswers = {"ПРИВЕТ"};
+        f.Browse.Find();
+        QCOMPARE(f.List.Selected, 0);
+        QVERIFY(f.Dialogs.Messages.isEmpty());
+        f.Dialogs.InputAnswers = {"нет такого"};
+        f.Browse.Find();
+        QCOMPARE(f.List.Selected, 0);
+        QCOMPARE(f.Dialogs.Messages.size(), 1);
+        QCOMPARE(f.Dialogs.Messages[0].Text, QStringLiteral("Не найдено: «нет такого»"));
+        QCOMPARE(f.Dialogs.Messages[0].Kind, Icon::Information);
+    }
+
     // The context menu offers what would do something: with no line selected only an add,
     // and no move past either end.
     void availableActionsFollowTheSelection_data() {

@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,6 +78,14 @@ QStringList Lines(const QListView* list) {
     for (int row = 0; row < list->model()->rowCount(); ++row)
         lines.append(list->model()->index(row, 0).data().toString());
     return lines;
+}
+
+// The menu's entry whose text starts with `start`; a menu without it stops the run.
+QAction* Entry(const QMenu* menu, const QString& start) {
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator() && action->text().startsWith(start))
+            return action;
+    qFatal("the menu has no entry %s", qPrintable(start));
 }
 
 int SelectedRow(const QListView* list) {
@@ -224,6 +233,51 @@ private slots:
         QCOMPARE(ReadBytes(f.Project()), project);
     }
 
+    // Ctrl+Z takes a delete back, with the line current again; Ctrl+Shift+Z and Ctrl+Y make
+    // it again; nothing is saved.
+    void theUndoKeysTakeAChangeBackAndMakeItAgain() {
+        WindowFixture f;
+        f.Start();
+        const QByteArray saved = ReadBytes(f.Project());
+        QListView* list = TopList(f.Browse);
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(Lines(list), QStringList{"Intro (0)"});
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Lines(list), QStringList({"Intro (0)", "Part (5)"}));
+        QCOMPARE(list->currentIndex().row(), 1);
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(Lines(list), QStringList{"Intro (0)"});
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(Button(f.Browse, "Command1"), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(Lines(list), QStringList{"Intro (0)"});
+        QCOMPARE(ReadBytes(f.Project()), saved);
+    }
+
+    // Ctrl+F asks for the text and selects the line that holds it; F3 goes on.
+    void ctrlFFindsALine() {
+        WindowFixture f;
+        f.Start();
+        QListView* list = TopList(f.Browse);
+        WhenModal([](QWidget* modal) {
+            auto* dialog = qobject_cast<QInputDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->setTextValue(QStringLiteral("o"));
+            dialog->accept();
+        });
+        // The first line is current: the search starts after it.
+        QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
+        QTRY_COMPARE(SelectedRow(list), 1); // "World"
+        // The window is active again once the dialog has gone, as a window manager makes it.
+        f.Browse.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.Browse));
+        QTest::keyClick(list, Qt::Key_F3);
+        QCOMPARE(SelectedRow(list), 0); // round to "Intro"
+        QTest::keyClick(list, Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(SelectedRow(list), 1);
+        QVERIFY(Button(f.Browse, "Command2")->isEnabled());
+    }
+
     // Shift+F10 and the Menu key open the list's menu at the current line.
     void theKeyboardOpensTheMenu_data() {
         QTest::addColumn<int>("key");
@@ -246,7 +300,7 @@ private slots:
             menu->close();
         });
         QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(entries, 5);
+        QCOMPARE(entries, 9); // eight entries and the separator
         const QRect line = list->visualRect(list->model()->index(1, 0));
         QCOMPARE(at, list->viewport()->mapToGlobal(line.center()));
     }
@@ -435,8 +489,9 @@ private slots:
         QStringList entries;
         WhenMenu([&](QMenu* menu) {
             for (QAction* action : menu->actions())
-                entries.append(action->text() + (action->isEnabled() ? "" : " (off)"));
-            menu->actions().value(4)->trigger();
+                if (!action->isSeparator())
+                    entries.append(action->text() + (action->isEnabled() ? "" : " (off)"));
+            Entry(menu, "Переместить вниз")->trigger();
             menu->close();
         });
         QContextMenuEvent event(QContextMenuEvent::Mouse, point,
@@ -444,7 +499,10 @@ private slots:
         QApplication::sendEvent(list->viewport(), &event);
         const auto key = [](QKeySequence keys) { return keys.toString(QKeySequence::NativeText); };
         QCOMPARE(entries,
-                 QStringList({"Редактировать\t" + key(Qt::Key_Enter), "Добавить", "Удалить",
+                 QStringList({"Отменить\t" + key(QKeySequence::Undo) + " (off)",
+                              "Повторить\t" + key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) + " (off)",
+                              "Найти…\t" + key(QKeySequence::Find),
+                              "Редактировать\t" + key(Qt::Key_Enter), "Добавить", "Удалить",
                               "Переместить вверх\t" + key(Qt::CTRL | Qt::Key_Up) + " (off)",
                               "Переместить вниз\t" + key(Qt::CTRL | Qt::Key_Down)}));
         QCOMPARE(Lines(list), QStringList({"Part (5)", "Intro (0)"}));
@@ -460,19 +518,19 @@ private slots:
         QString asked;
         WhenMenu([&](QMenu* menu) {
             for (QAction* action : menu->actions())
-                if (action->isEnabled())
-                    enabled.append(action->text());
+                if (action->isEnabled() && !action->isSeparator())
+                    enabled.append(action->text().section('\t', 0, 0));
             WhenModal([&](QWidget* modal) {
                 asked = modal->windowTitle();
                 modal->close();
             });
-            menu->actions().value(1)->trigger();
+            Entry(menu, "Добавить")->trigger();
             menu->close();
         });
         QContextMenuEvent event(QContextMenuEvent::Mouse, blank,
                                 list->viewport()->mapToGlobal(blank));
         QApplication::sendEvent(list->viewport(), &event);
-        QCOMPARE(enabled, QStringList{"Добавить"});
+        QCOMPARE(enabled, (QStringList{"Найти…", "Добавить"}));
         QCOMPARE(asked, QStringLiteral("Введите имя раздела"));
     }
 

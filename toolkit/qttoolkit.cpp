@@ -209,6 +209,12 @@ void QtListBox::SetCurrent(int index) {
     View->selectionModel()->setCurrentIndex(Model->index(index, 0), QItemSelectionModel::NoUpdate);
 }
 
+int QtListBox::CurrentLine() const {
+    Model->Publish();
+    const QModelIndex current = View->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
 int QtListBox::ListIndex() const {
     Model->Publish();
     const QModelIndexList selected = View->selectionModel()->selectedRows();

@@ -42,6 +42,7 @@ public:
     int ListIndex() const override;
     void Select(int index) override;
     void SetCurrent(int index) override;
+    int CurrentLine() const override;
 
 private:
     QListView* View;

@@ -61,6 +61,8 @@ public:
     virtual void Select(int index) = 0;
     // Makes the line at `index` the one the keyboard goes on from, without selecting it.
     virtual void SetCurrent(int index) = 0;
+    // The line the keyboard goes on from, or -1 where there is none.
+    virtual int CurrentLine() const = 0;
 };
 
 // A push button.

@@ -68,7 +68,9 @@ void BrowseHandlers::Command1Click() {
     if (name.isEmpty())
         return;
     AppendSection(Data.ProjectSections, name);
-    ReloadAt(Data.ProjectSections.HighestIndex());
+    const int added = Data.ProjectSections.HighestIndex();
+    Changes.Record({TableChange::Kind::Add, added, 0, {Data.ProjectSections[added]}, false});
+    ReloadAt(added);
 }
 
 void BrowseHandlers::Command2Click() {
@@ -76,6 +78,11 @@ void BrowseHandlers::Command2Click() {
     const int selected = TopList.ListIndex();
     if (selected < 0)
         return;
+    Changes.Record({TableChange::Kind::Delete,
+                    selected,
+                    0,
+                    {Data.ProjectSections[selected]},
+                    Data.ProjectSections.HighestIndex() == 0});
     DeleteSection(Data.ProjectSections, selected);
     ReloadAt(selected);
 }
@@ -101,7 +108,11 @@ void BrowseHandlers::TopListDblClick() {
     const int selected = TopList.ListIndex();
     if (selected < 0)
         return;
+    const Section before = Data.ProjectSections[selected];
     Editor.ShowModal(selected);
+    const Section& after = Data.ProjectSections[selected];
+    if (after.Name != before.Name || after.Text != before.Text)
+        Changes.Record({TableChange::Kind::Edit, selected, 0, {before, after}, false});
     RecalcOffsetsAndWarn(Data.ProjectSections, Dialogs);
     ReloadAt(selected);
     SaveOrAsk();
@@ -128,6 +139,7 @@ void BrowseHandlers::Move(int from, int to) {
     const int highest = Data.ProjectSections.HighestIndex();
     if (from < 0 || from > highest || to < 0 || to > highest || from == to)
         return;
+    Changes.Record({TableChange::Kind::Move, from, to, {Data.ProjectSections[from]}, false});
     MoveSection(Data.ProjectSections, from, to);
     Reload();
     TopList.Select(to);
@@ -152,12 +164,80 @@ void BrowseHandlers::TopListDropFiles(const QStringList& paths) {
             refused.append(ShownPath(path) + QStringLiteral(": ") + failure.reason());
         }
     }
-    if (Data.ProjectSections.HighestIndex() >= firstAdded)
+    if (Data.ProjectSections.HighestIndex() >= firstAdded) {
+        TableChange dropped{TableChange::Kind::Drop, firstAdded, 0, {}, false};
+        for (int i = firstAdded; i <= Data.ProjectSections.HighestIndex(); ++i)
+            dropped.Entries.push_back(Data.ProjectSections[i]);
+        Changes.Record(std::move(dropped));
         ReloadAt(firstAdded);
+    }
     if (refused.size() == 1)
         ShowFileError(Dialogs, firstPath, firstReason);
     else if (!refused.isEmpty())
         ShowFileError(Dialogs, firstPath, refused.join(QLatin1Char('\n')));
+}
+
+void BrowseHandlers::Undo() {
+    if (!Changes.CanUndo())
+        return;
+    const bool edit = Changes.NextUndo().What == TableChange::Kind::Edit;
+    const int line = Changes.Undo(Data.ProjectSections);
+    if (edit)
+        RecalcOffsetsAndWarn(Data.ProjectSections, Dialogs);
+    ReloadAt(line);
+}
+
+void BrowseHandlers::Redo() {
+    if (!Changes.CanRedo())
+        return;
+    const bool edit = Changes.NextRedo().What == TableChange::Kind::Edit;
+    const int line = Changes.Redo(Data.ProjectSections);
+    if (edit)
+        RecalcOffsetsAndWarn(Data.ProjectSections, Dialogs);
+    ReloadAt(line);
+}
+
+QString BrowseHandlers::UndoName() const {
+    return Changes.CanUndo() ? Described(Changes.NextUndo()) : QString();
+}
+
+QString BrowseHandlers::RedoName() const {
+    return Changes.CanRedo() ? Described(Changes.NextRedo()) : QString();
+}
+
+void BrowseHandlers::Find() {
+    const QString text = Dialogs.InputBox(QStringLiteral("Найти в именах и текстах разделов:"),
+                                          QStringLiteral("Найти"), Sought);
+    if (text.isEmpty())
+        return;
+    Sought = text;
+    Search(1);
+}
+
+void BrowseHandlers::FindNext() {
+    Sought.isEmpty() ? Find() : Search(1);
+}
+
+void BrowseHandlers::FindPrevious() {
+    Sought.isEmpty() ? Find() : Search(-1);
+}
+
+void BrowseHandlers::Search(int step) {
+    const Sections& sections = Data.ProjectSections;
+    const qint64 count = qint64(sections.HighestIndex()) + 1;
+    // With no current line, forwards from the first, backwards from the last.
+    const qint64 from = TopList.CurrentLine() >= 0 ? TopList.CurrentLine() : step > 0 ? -1 : 0;
+    for (qint64 k = 1; k <= count; ++k) {
+        const int i = int(((from + step * k) % count + count) % count);
+        if (sections[i].Name.contains(Sought, Qt::CaseInsensitive) ||
+            sections[i].Text.contains(Sought, Qt::CaseInsensitive)) {
+            TopList.Select(i);
+            TopListClick();
+            return;
+        }
+    }
+    Dialogs.MessageBox(QStringLiteral("Не найдено: «") + Sought + QStringLiteral("»"),
+                       QStringLiteral("Найти"), Icon::Information);
 }
 
 BrowseHandlers::Actions BrowseHandlers::Available() const {

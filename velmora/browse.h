@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "history.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +46,21 @@ public:
     // Text files dropped onto the list: each appends a section, in order, until one fails.
     void TopListDropFiles(const QStringList& paths);
 
+    // Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y): every change of the table taken back, or made
+    // again, one at a time; the list shows it as the change itself did, and nothing is saved.
+    void Undo();
+    void Redo();
+    // What Undo and Redo would take, as the context menu names it; empty where nothing.
+    QString UndoName() const;
+    QString RedoName() const;
+
+    // Ctrl+F asks for a text and finds the next section whose name or text holds it, in any
+    // case, from the line after the current one and round; F3 and Shift+F3 find the same text
+    // again, forwards and backwards.
+    void Find();
+    void FindNext();
+    void FindPrevious();
+
     // Which of the list's actions would do something now, for its context menu.
     struct Actions {
         bool Edit, Add, Delete, MoveUp, MoveDown;
@@ -63,10 +80,14 @@ private:
     void Save();
     // Moves the section at `from` to `to` and selects its line there.
     void Move(int from, int to);
+    // Shows the line of the next section, `step` lines on at a time, that holds the text.
+    void Search(int step);
 
     velmora::Support& Data;
     Toolkit& Dialogs;
     ListBox& TopList;
     PushButton& Command2;
     ModalWindow& Editor;
+    History Changes;
+    QString Sought;
 };

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QWindow>
 
 namespace {
@@ -69,6 +70,19 @@ FrmBrowse::FrmBrowse(velmora::Support& support)
             [this](int from, int before) { Logic.TopListDrop(from, before); });
     connect(Form->TopList, &SectionList::FilesDropped, this,
             [this](const QStringList& paths) { Logic.TopListDropFiles(paths); });
+    // Keys of the whole window, whichever control has the focus; the modal editor holds them
+    // back while it is open.
+    const std::pair<QKeySequence, void (BrowseHandlers::*)()> keys[] = {
+        {QKeySequence::Undo, &BrowseHandlers::Undo},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &BrowseHandlers::Redo},
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), &BrowseHandlers::Redo},
+        {QKeySequence::Find, &BrowseHandlers::Find},
+        {QKeySequence(Qt::Key_F3), &BrowseHandlers::FindNext},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F3), &BrowseHandlers::FindPrevious}};
+    for (const auto& [sequence, act] : keys) {
+        auto* shortcut = new QShortcut(sequence, this);
+        connect(shortcut, &QShortcut::activated, this, [this, act = act] { (Logic.*act)(); });
+    }
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, &FrmBrowse::ShowListMenu);
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -144,22 +158,34 @@ void FrmBrowse::ShowListMenu(QPoint point) {
     const auto key = [](QKeySequence sequence) {
         return QLatin1Char('\t') + sequence.toString(QKeySequence::NativeText);
     };
+    const QString undo = Logic.UndoName(), redo = Logic.RedoName();
+    const auto named = [](const char* action, const QString& change) {
+        return QString::fromUtf8(action) + (change.isEmpty() ? QString() : ": " + change);
+    };
     const struct {
         QString Text;
         bool Enabled;
         void (BrowseHandlers::*Act)();
-    } entries[] = {{QStringLiteral("Редактировать") + key(Qt::Key_Enter), available.Edit,
-                    &BrowseHandlers::TopListDblClick},
-                   {QStringLiteral("Добавить"), available.Add, &BrowseHandlers::Command1Click},
-                   {QStringLiteral("Удалить"), available.Delete, &BrowseHandlers::Command2Click},
-                   {QStringLiteral("Переместить вверх") + key(Qt::CTRL | Qt::Key_Up),
-                    available.MoveUp, &BrowseHandlers::MoveUp},
-                   {QStringLiteral("Переместить вниз") + key(Qt::CTRL | Qt::Key_Down),
-                    available.MoveDown, &BrowseHandlers::MoveDown}};
+    } entries[] = {
+        {named("Отменить", undo) + key(QKeySequence::Undo), !undo.isEmpty(), &BrowseHandlers::Undo},
+        {named("Повторить", redo) + key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), !redo.isEmpty(),
+         &BrowseHandlers::Redo},
+        {QStringLiteral("Найти…") + key(QKeySequence::Find), true, &BrowseHandlers::Find},
+        {QStringLiteral("Редактировать") + key(Qt::Key_Enter), available.Edit,
+         &BrowseHandlers::TopListDblClick},
+        {QStringLiteral("Добавить"), available.Add, &BrowseHandlers::Command1Click},
+        {QStringLiteral("Удалить"), available.Delete, &BrowseHandlers::Command2Click},
+        {QStringLiteral("Переместить вверх") + key(Qt::CTRL | Qt::Key_Up), available.MoveUp,
+         &BrowseHandlers::MoveUp},
+        {QStringLiteral("Переместить вниз") + key(Qt::CTRL | Qt::Key_Down), available.MoveDown,
+         &BrowseHandlers::MoveDown}};
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("ListMenu"));
     void (BrowseHandlers::*chosen)() = nullptr;
     for (const auto& entry : entries) {
+        // The history and the search first, apart from the actions on the lines.
+        if (entry.Act == &BrowseHandlers::TopListDblClick)
+            menu.addSeparator();
         QAction* action = menu.addAction(entry.Text);
         action->setEnabled(entry.Enabled);
         connect(action, &QAction::triggered, &menu, [&chosen, act = entry.Act] { chosen = act; });
