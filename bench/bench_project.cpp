@@ -77,6 +77,7 @@ public:
     void Select(int index) override { Line = index; }
     void SetCurrent(int index) override { Line = index; }
     int CurrentLine() const override { return Line; }
+    void SetToolTips(std::function<QString(int)>) override {}
 };
 
 class NoEditor : public ModalWindow {

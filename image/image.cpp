@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int Limit = std::numeric_limits<qint16>::max();
+constexpr int Limit = ImageLimit;
 constexpr char EntryMarker = static_cast<char>(253);
 
 [[noreturn]] void Overflow(const QString& reason) {
@@ -21,14 +21,32 @@ constexpr char EntryMarker = static_cast<char>(253);
 
 } // namespace
 
+ImageLayout LayoutOf(const Sections& sections) {
+    ImageLayout layout;
+    const int count = sections.HighestIndex() + 1;
+    layout.Starts.reserve(size_t(count));
+    // Per entry the marker, two offset bytes, the name and a space; each character one byte.
+    for (int i = 0; i < count; ++i)
+        layout.TableOfContents += 4 + sections[i].Name.size();
+    qint64 at = layout.TableOfContents;
+    for (int i = 0; i < count; ++i) {
+        layout.Starts.push_back(at);
+        if (at > ImageLimit && layout.FirstPast < 0)
+            layout.FirstPast = i;
+        // Each text is followed by one separator byte.
+        at += sections[i].Text.size() + 1;
+    }
+    layout.Texts = at - layout.TableOfContents;
+    layout.Total = at + LineEnd.size();
+    return layout;
+}
+
 QByteArray BuildImage(const Sections& sections, const CodeTable& table) {
-    // One buffer: the table of contents with room for each offset, measured as it is
-    // written; then the offsets, once its length is known; then the texts.
-    qsizetype size = 2;
-    for (int i = 0; i <= sections.HighestIndex(); ++i)
-        size += 4 + sections[i].Name.size() + sections[i].Text.size() + 1;
+    // One buffer: the table of contents with room for each offset; then the offsets, as the
+    // layout places the texts; then the texts.
+    const ImageLayout layout = LayoutOf(sections);
     QByteArray image;
-    image.reserve(size);
+    image.reserve(qsizetype(layout.Total));
     std::vector<qsizetype> entries;
     entries.reserve(static_cast<size_t>(sections.HighestIndex()) + 1);
     const char space = static_cast<char>(table.Entries[' ']);
@@ -39,7 +57,7 @@ QByteArray BuildImage(const Sections& sections, const CodeTable& table) {
         AppendRecoded(image, table, sections[i].Name);
         image.append(space);
     }
-    const qint64 tocLength = image.size();
+    const qint64 tocLength = layout.TableOfContents;
     if (tocLength > Limit)
         Overflow(QCoreApplication::translate("Failure",
                                              "The table of contents takes %1 bytes; at most %2 fit")
@@ -48,12 +66,8 @@ QByteArray BuildImage(const Sections& sections, const CodeTable& table) {
 
     // The earlier texts counted in full: an offset stops at its field's limit, and a text
     // that does not fit is named with the byte where it truly starts.
-    qint64 before = 0;
     for (int i = 0; i <= sections.HighestIndex(); ++i) {
-        // Each earlier text is followed by one separator byte, so the i-th text starts i
-        // bytes further on than the texts alone say.
-        const qint64 value = tocLength + before + i;
-        before += sections[i].Text.size();
+        const qint64 value = layout.Starts[size_t(i)];
         if (value > Limit)
             Overflow(QCoreApplication::translate(
                          "Failure", "The text of section %1 starts at byte %2; at most %3 fit")

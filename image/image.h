@@ -6,12 +6,29 @@
 
 #include <QByteArrayView>
 
+#include <vector>
+
 class Sections;
 struct CodeTable;
 
 // The image that goes to the notebook: a table of contents (per section the marker 253,
 // the big-endian position of its text in the image and its recoded name followed by a
 // recoded space), then each recoded text followed by one space, then CR LF.
+
+// The most bytes that may come before any text of an image: what an offset's field holds.
+inline constexpr int ImageLimit = 32767;
+
+// Where everything of an image lies, as the compiler places it, without building it.
+struct ImageLayout {
+    // Bytes of the table of contents, of the texts with their separators, and of the whole
+    // image with its CR LF.
+    qint64 TableOfContents = 0, Texts = 0, Total = 0;
+    // The byte where each section's text begins, counted in full past the limit.
+    std::vector<qint64> Starts;
+    // The first section whose text begins past ImageLimit; -1 when all fit.
+    int FirstPast = -1;
+};
+ImageLayout LayoutOf(const Sections& sections);
 
 // The two bytes of an offset value, high byte first; fails for a value outside 0 to 32767.
 QByteArray OffsetBytes(int value);

@@ -23,6 +23,8 @@ public:
     void Select(int index) override { Selected = Current = index; }
     void SetCurrent(int index) override { Current = index; }
     int CurrentLine() const override { return Current; }
+    void SetToolTips(std::function<QString(int)> tip) override { ToolTip = std::move(tip); }
+    std::function<QString(int)> ToolTip;
 };
 
 class ScriptedButton : public PushButton {

@@ -830,6 +830,36 @@ private slots:
         QCOMPARE(f.Dialogs.Messages[0].Kind, Icon::Information);
     }
 
+    // The room box says what the compiler would lay out, and writes nothing.
+    void theImagesRoomIsShownWithoutWriting_data() {
+        QTest::addColumn<int>("firstText");
+        QTest::addColumn<QString>("last");
+        // Names of 5, 4 and 3: a table of contents of 24 bytes.
+        QTest::newRow("room left") << 5 << QStringLiteral("Свободно до предела 32767: 32731 байт");
+        QTest::newRow("past the limit")
+            << 33000
+            << QStringLiteral("Больше предела 32767 на 264 байт; первый раздел за "
+                              "пределом: 2 «Part»");
+    }
+    void theImagesRoomIsShownWithoutWriting() {
+        QFETCH(int, firstText);
+        QFETCH(QString, last);
+        BrowseFixture f;
+        f.Start();
+        f.Data.ProjectSections[0].Text = QString(firstText, u'x');
+        f.Browse.ImageRoom();
+        QCOMPARE(f.Dialogs.Messages.size(), 1);
+        const QStringList lines = f.Dialogs.Messages[0].Text.split('\n');
+        QCOMPARE(lines.value(0), QStringLiteral("Разделов: 3"));
+        QCOMPARE(lines.value(1), QStringLiteral("Оглавление: 24 байт"));
+        QCOMPARE(lines.value(4), last);
+        QCOMPARE(f.Dialogs.Messages[0].Title, QStringLiteral("Размер образа"));
+        QCOMPARE(f.Dialogs.Messages[0].Kind, Icon::Information);
+        QCOMPARE(FolderEntries(f.Dir.path()), (QStringList{"book.vlp", "program"}));
+        QCOMPARE(f.List.ToolTip(1),
+                 QStringLiteral("5 символов текста, с байта %1 образа").arg(24 + firstText + 1));
+    }
+
     // The context menu offers what would do something: with no line selected only an add,
     // and no move past either end.
     void availableActionsFollowTheSelection_data() {

@@ -203,6 +203,38 @@ private slots:
         QCOMPARE(FolderEntries(f.ProjectDir.path()), QStringList{"book.bin"});
     }
 
+    // The layout that the room box shows is the compiler's: each offset written in the
+    // image is the start the layout gives, and the image is as long as the layout says.
+    void theLayoutIsTheCompiledImages_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("one empty section") << QStringList{""} << QStringList{""};
+        QTest::newRow("three") << QStringList{"Intro", "", "Конец"}
+                               << QStringList{"Hello", "мир", QString(300, u'z')};
+        QTest::newRow("at the limit")
+            << QStringList{"", ""} << QStringList{QString(32758, u't'), "z"};
+    }
+    void theLayoutIsTheCompiledImages() {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, texts);
+        CompileFixture f;
+        f.Fill(names, texts);
+        f.Compile();
+        QVERIFY(f.Ui.Messages.isEmpty());
+        const QByteArray image = ReadBytes(f.ImageFile());
+        const ImageLayout layout = LayoutOf(f.Table);
+        QCOMPARE(layout.Total, image.size());
+        QCOMPARE(layout.FirstPast, -1);
+        qsizetype entry = 0;
+        for (int i = 0; i < names.size(); ++i) {
+            const int offset = (uchar(image[entry + 1]) << 8) | uchar(image[entry + 2]);
+            QCOMPARE(qint64(offset), layout.Starts[size_t(i)]);
+            entry += 4 + names[i].size();
+        }
+        QCOMPARE(qint64(entry), layout.TableOfContents);
+        QCOMPARE(layout.TableOfContents + layout.Texts + 2, layout.Total);
+    }
+
     void theLastOffsetMayBeExactly32767() {
         CompileFixture f;
         f.Fill({"", ""}, {QString(32758, u't'), QString(100000, u'z')});

@@ -254,6 +254,18 @@ private slots:
         QCOMPARE(ReadBytes(f.Project()), saved);
     }
 
+    // Each line's tooltip gives its section's size and the byte where its text begins.
+    void eachLineTellsItsPlaceInTheImage() {
+        WindowFixture f;
+        f.Start();
+        const QAbstractItemModel* model = TopList(f.Browse)->model();
+        // Two entries of 4 bytes and names of 5 and 4: the texts begin at 17 and 17 + 5 + 1.
+        QCOMPARE(model->index(0, 0).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("5 символов текста, с байта 17 образа"));
+        QCOMPARE(model->index(1, 0).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("5 символов текста, с байта 23 образа"));
+    }
+
     // Ctrl+F asks for the text and selects the line that holds it; F3 goes on.
     void ctrlFFindsALine() {
         WindowFixture f;
@@ -300,7 +312,7 @@ private slots:
             menu->close();
         });
         QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(entries, 9); // eight entries and the separator
+        QCOMPARE(entries, 10); // nine entries and the separator
         const QRect line = list->visualRect(list->model()->index(1, 0));
         QCOMPARE(at, list->viewport()->mapToGlobal(line.center()));
     }
@@ -501,7 +513,7 @@ private slots:
         QCOMPARE(entries,
                  QStringList({"Отменить\t" + key(QKeySequence::Undo) + " (off)",
                               "Повторить\t" + key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) + " (off)",
-                              "Найти…\t" + key(QKeySequence::Find),
+                              "Найти…\t" + key(QKeySequence::Find), "Размер образа…",
                               "Редактировать\t" + key(Qt::Key_Enter), "Добавить", "Удалить",
                               "Переместить вверх\t" + key(Qt::CTRL | Qt::Key_Up) + " (off)",
                               "Переместить вниз\t" + key(Qt::CTRL | Qt::Key_Down)}));
@@ -530,7 +542,7 @@ private slots:
         QContextMenuEvent event(QContextMenuEvent::Mouse, blank,
                                 list->viewport()->mapToGlobal(blank));
         QApplication::sendEvent(list->viewport(), &event);
-        QCOMPARE(enabled, (QStringList{"Найти…", "Добавить"}));
+        QCOMPARE(enabled, (QStringList{"Найти…", "Размер образа…", "Добавить"}));
         QCOMPARE(asked, QStringLiteral("Введите имя раздела"));
     }
 

@@ -131,6 +131,8 @@ public:
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::ToolTipRole && ToolTip && index.row() >= 0 && index.row() < Shown)
+            return ToolTip(index.row());
         if (role != Qt::DisplayRole || index.row() < 0 || index.row() >= Shown)
             return {};
         const qsizetype start = Starts[size_t(index.row())];
@@ -138,6 +140,8 @@ public:
             size_t(index.row()) + 1 < Starts.size() ? Starts[size_t(index.row()) + 1] : Text.size();
         return QString::fromUtf8(QByteArrayView(Text).sliced(start, end - start));
     }
+
+    void SetToolTips(std::function<QString(int)> tip) { ToolTip = std::move(tip); }
 
     void Clear() {
         // A refill keeps the list where the user had scrolled it.
@@ -181,6 +185,7 @@ private:
     std::vector<qsizetype> Starts;
     int Shown = 0;
     QListView* View;
+    std::function<QString(int)> ToolTip;
     // Where the list was scrolled to before a refill; 0 once restored.
     int Scrolled = 0;
 };
@@ -207,6 +212,10 @@ void QtListBox::Select(int index) {
 void QtListBox::SetCurrent(int index) {
     Model->Publish();
     View->selectionModel()->setCurrentIndex(Model->index(index, 0), QItemSelectionModel::NoUpdate);
+}
+
+void QtListBox::SetToolTips(std::function<QString(int)> tip) {
+    Model->SetToolTips(std::move(tip));
 }
 
 int QtListBox::CurrentLine() const {

@@ -43,6 +43,7 @@ public:
     void Select(int index) override;
     void SetCurrent(int index) override;
     int CurrentLine() const override;
+    void SetToolTips(std::function<QString(int)> tip) override;
 
 private:
     QListView* View;

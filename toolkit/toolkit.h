@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The window operations that the program logic relies on. The logic never touches a
 // widget; it calls these, so that tests can stand a scripted toolkit in for the real one.
 
@@ -63,6 +65,8 @@ public:
     virtual void SetCurrent(int index) = 0;
     // The line the keyboard goes on from, or -1 where there is none.
     virtual int CurrentLine() const = 0;
+    // The tooltip of each line, asked for only when one is shown.
+    virtual void SetToolTips(std::function<QString(int line)> tip) = 0;
 };
 
 // A push button.

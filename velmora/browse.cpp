@@ -18,7 +18,9 @@
 
 BrowseHandlers::BrowseHandlers(velmora::Support& support, Toolkit& toolkit, ListBox& topList,
                                PushButton& command2, ModalWindow& editor)
-    : Data(support), Dialogs(toolkit), TopList(topList), Command2(command2), Editor(editor) {}
+    : Data(support), Dialogs(toolkit), TopList(topList), Command2(command2), Editor(editor) {
+    TopList.SetToolTips([this](int line) { return LineToolTip(line); });
+}
 
 BrowseState BrowseHandlers::Load(const QString& argument) {
     TopList.Clear();
@@ -238,6 +240,39 @@ void BrowseHandlers::Search(int step) {
     }
     Dialogs.MessageBox(QStringLiteral("Не найдено: «") + Sought + QStringLiteral("»"),
                        QStringLiteral("Найти"), Icon::Information);
+}
+
+QString BrowseHandlers::LineToolTip(int line) const {
+    if (line < 0 || line > Data.ProjectSections.HighestIndex())
+        return {};
+    const ImageLayout layout = LayoutOf(Data.ProjectSections);
+    return QStringLiteral("%1 символов текста, с байта %2 образа")
+        .arg(Data.ProjectSections[line].Text.size())
+        .arg(layout.Starts[size_t(line)]);
+}
+
+void BrowseHandlers::ImageRoom() {
+    const Sections& sections = Data.ProjectSections;
+    const ImageLayout layout = LayoutOf(sections);
+    // What must fit: the table of contents and every text's start.
+    const qint64 reach = std::max(layout.TableOfContents, layout.Starts.back());
+    QString text =
+        QStringLiteral("Разделов: %1\nОглавление: %2 байт\nТексты: %3 байт\nОбраз: %4 байт\n")
+            .arg(sections.HighestIndex() + 1)
+            .arg(layout.TableOfContents)
+            .arg(layout.Texts)
+            .arg(layout.Total);
+    if (reach <= ImageLimit)
+        text += QStringLiteral("Свободно до предела %1: %2 байт")
+                    .arg(ImageLimit)
+                    .arg(ImageLimit - reach);
+    else
+        text += QStringLiteral("Больше предела %1 на %2 байт; первый раздел за пределом: %3 «%4»")
+                    .arg(ImageLimit)
+                    .arg(reach - ImageLimit)
+                    .arg(layout.FirstPast + 1)
+                    .arg(sections[layout.FirstPast].Name);
+    Dialogs.MessageBox(text, QStringLiteral("Размер образа"), Icon::Information);
 }
 
 BrowseHandlers::Actions BrowseHandlers::Available() const {

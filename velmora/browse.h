@@ -61,6 +61,13 @@ public:
     void FindNext();
     void FindPrevious();
 
+    // The image's room, without writing anything: sections, bytes of the table of contents,
+    // of the texts and of the whole image, and the room left before the format's limit, or
+    // by how much the project is past it and from which section on.
+    void ImageRoom();
+    // A line's tooltip: its section's characters and the byte where its text begins.
+    QString LineToolTip(int line) const;
+
     // Which of the list's actions would do something now, for its context menu.
     struct Actions {
         bool Edit, Add, Delete, MoveUp, MoveDown;

@@ -171,6 +171,7 @@ void FrmBrowse::ShowListMenu(QPoint point) {
         {named("Повторить", redo) + key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), !redo.isEmpty(),
          &BrowseHandlers::Redo},
         {QStringLiteral("Найти…") + key(QKeySequence::Find), true, &BrowseHandlers::Find},
+        {QStringLiteral("Размер образа…"), true, &BrowseHandlers::ImageRoom},
         {QStringLiteral("Редактировать") + key(Qt::Key_Enter), available.Edit,
          &BrowseHandlers::TopListDblClick},
         {QStringLiteral("Добавить"), available.Add, &BrowseHandlers::Command1Click},
