@@ -26,6 +26,8 @@ public:
     }
     QString InputBox(const QString&, const QString&, const QString&) override { return {}; }
     QString SaveFileDialog(const QString&, const QString&, const QString&) override { return {}; }
+    QString OpenFileDialog(const QString&, const QString&, const QString&) override { return {}; }
+    SaveAnswer AskToSave(const QString&) override { return SaveAnswer::Cancel; }
 };
 
 inline double Median(std::vector<double> figures) {

@@ -42,4 +42,22 @@ public:
                              QLatin1Char('|') + filterPattern);
         return DialogAnswers.isEmpty() ? QString() : DialogAnswers.takeFirst();
     }
+
+    // The open-file dialog's answers, and the questions to save with their answers.
+    QStringList OpenAnswers;
+    QStringList OpenFolders;
+    QList<SaveAnswer> SaveAnswers;
+    QStringList SaveQuestions;
+
+    QString OpenFileDialog(const QString& initialFolder, const QString& filterDescription,
+                           const QString& filterPattern) override {
+        OpenFolders.append(initialFolder + QLatin1Char('|') + filterDescription + QLatin1Char('|') +
+                           filterPattern);
+        return OpenAnswers.isEmpty() ? QString() : OpenAnswers.takeFirst();
+    }
+
+    SaveAnswer AskToSave(const QString& question) override {
+        SaveQuestions.append(question);
+        return SaveAnswers.isEmpty() ? SaveAnswer::Cancel : SaveAnswers.takeFirst();
+    }
 };

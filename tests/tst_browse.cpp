@@ -860,6 +860,60 @@ private slots:
                  QStringLiteral("5 символов текста, с байта %1 образа").arg(24 + firstText + 1));
     }
 
+    // Another project takes the open one's place as at a start with it; changes not yet
+    // saved are offered to be saved first; a project that cannot be read leaves the open one.
+    void anotherProjectCanBeOpened_data() {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<bool>("savedFirst");
+        const int save = int(Toolkit::SaveAnswer::Save),
+                  discard = int(Toolkit::SaveAnswer::Discard),
+                  cancel = int(Toolkit::SaveAnswer::Cancel);
+        QTest::newRow("no changes") << false << cancel << "other.vlp" << true << false;
+        QTest::newRow("changes kept, cancelled") << true << cancel << "other.vlp" << false << false;
+        QTest::newRow("changes dropped") << true << discard << "other.vlp" << true << false;
+        QTest::newRow("changes saved first") << true << save << "other.vlp" << true << true;
+        QTest::newRow("the dialog cancelled") << false << cancel << "" << false << false;
+        QTest::newRow("a broken project") << false << cancel << "broken.vlp" << false << false;
+    }
+    void anotherProjectCanBeOpened() {
+        QFETCH(bool, changed);
+        QFETCH(int, answer);
+        QFETCH(QString, chosen);
+        QFETCH(bool, opened);
+        QFETCH(bool, savedFirst);
+        BrowseFixture f;
+        f.Start();
+        WriteBytes(f.Dir.filePath("other.vlp"), "0\r\n00000Other text\r\nOther\r\n");
+        WriteBytes(f.Dir.filePath("broken.vlp"), "0\r\nabcde\r\n\r\n");
+        if (changed) {
+            f.List.Selected = 0;
+            f.Browse.Command2Click();
+        }
+        const QStringList linesBefore = f.List.Lines;
+        f.Dialogs.SaveAnswers = {Toolkit::SaveAnswer(answer)};
+        f.Dialogs.OpenAnswers = {chosen.isEmpty() ? QString() : f.Dir.filePath(chosen)};
+        f.Browse.OpenProject();
+        QCOMPARE(f.Dialogs.SaveQuestions,
+                 changed ? QStringList{"Сохранить изменения в «book.vlp»?"} : QStringList{});
+        const bool asked = !changed || answer != int(Toolkit::SaveAnswer::Cancel);
+        QCOMPARE(f.Dialogs.OpenFolders,
+                 asked ? QStringList{f.Dir.path() + "|Проекты|*.vlp"} : QStringList{});
+        QCOMPARE(f.Data.ProjectPath, opened ? f.Dir.filePath("other.vlp") : f.Project());
+        QCOMPARE(f.List.Lines, opened ? QStringList{"Other (0)"} : linesBefore);
+        QCOMPARE(ReadBytes(f.Project()), savedFirst ? QByteArray("1\r\n00005World\r\nPart\r\n00010"
+                                                                 "\r\nEnd\r\n")
+                                                    : ThreeSections);
+        if (chosen == "broken.vlp")
+            CheckFileErrorBox(f.Dialogs.Messages, f.Dir.filePath("broken.vlp"), "Line 2");
+        else
+            QVERIFY(f.Dialogs.Messages.isEmpty());
+        if (opened) // the new project starts with no history
+            QCOMPARE(f.Browse.UndoName(), QString());
+    }
+
     // The context menu offers what would do something: with no line selected only an add,
     // and no move past either end.
     void availableActionsFollowTheSelection_data() {

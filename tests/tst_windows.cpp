@@ -266,6 +266,27 @@ private slots:
                  QStringLiteral("5 символов текста, с байта 23 образа"));
     }
 
+    // Ctrl+O opens another project in the open one's place, through the open dialog.
+    void ctrlOOpensAnotherProject() {
+        WindowFixture f;
+        f.Start();
+        WriteBytes(f.Dir.filePath("other.vlp"), "0\r\n00000Other text\r\nOther\r\n");
+        QString folder;
+        WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            folder = dialog->directory().absolutePath();
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(QStringLiteral("other.vlp"));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        QTest::keyClick(TopList(f.Browse), Qt::Key_O, Qt::ControlModifier);
+        QTRY_COMPARE(Lines(TopList(f.Browse)), QStringList{"Other (0)"});
+        QCOMPARE(folder, QDir(f.Dir.path()).absolutePath());
+        QCOMPARE(f.Data.ProjectPath, f.Dir.filePath("other.vlp"));
+    }
+
     // Ctrl+F asks for the text and selects the line that holds it; F3 goes on.
     void ctrlFFindsALine() {
         WindowFixture f;
@@ -312,7 +333,7 @@ private slots:
             menu->close();
         });
         QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(entries, 10); // nine entries and the separator
+        QCOMPARE(entries, 11); // ten entries and the separator
         const QRect line = list->visualRect(list->model()->index(1, 0));
         QCOMPARE(at, list->viewport()->mapToGlobal(line.center()));
     }
@@ -514,6 +535,7 @@ private slots:
                  QStringList({"Отменить\t" + key(QKeySequence::Undo) + " (off)",
                               "Повторить\t" + key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) + " (off)",
                               "Найти…\t" + key(QKeySequence::Find), "Размер образа…",
+                              "Открыть проект…\t" + key(QKeySequence::Open),
                               "Редактировать\t" + key(Qt::Key_Enter), "Добавить", "Удалить",
                               "Переместить вверх\t" + key(Qt::CTRL | Qt::Key_Up) + " (off)",
                               "Переместить вниз\t" + key(Qt::CTRL | Qt::Key_Down)}));
@@ -542,7 +564,7 @@ private slots:
         QContextMenuEvent event(QContextMenuEvent::Mouse, blank,
                                 list->viewport()->mapToGlobal(blank));
         QApplication::sendEvent(list->viewport(), &event);
-        QCOMPARE(enabled, (QStringList{"Найти…", "Размер образа…", "Добавить"}));
+        QCOMPARE(enabled, (QStringList{"Найти…", "Размер образа…", "Открыть проект…", "Добавить"}));
         QCOMPARE(asked, QStringLiteral("Введите имя раздела"));
     }
 

@@ -116,6 +116,36 @@ QString QtToolkit::SaveFileDialog(const QString& initialFolder, const QString& f
     return dialog.selectedFiles().constFirst();
 }
 
+QString QtToolkit::OpenFileDialog(const QString& initialFolder, const QString& filterDescription,
+                                  const QString& filterPattern) {
+    QFileDialog dialog(Parent, QString(), initialFolder,
+                       filterDescription + QStringLiteral(" (") + filterPattern + QLatin1Char(')'));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+Toolkit::SaveAnswer QtToolkit::AskToSave(const QString& question) {
+    QMessageBox box(Parent);
+    box.setWindowTitle(QCoreApplication::applicationName());
+    box.setText(BreakableAfterSlashes(ShownPath(question)));
+    box.setIcon(QMessageBox::Question);
+    box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SaveAnswer::Save;
+    case QMessageBox::Discard:
+        return SaveAnswer::Discard;
+    default:
+        return SaveAnswer::Cancel;
+    }
+}
+
 // The lines of a list box, back to back in one string. Lines added wait until Publish,
 // which shows them all in one step: a refill of a million lines is one change of the view.
 class LineModel : public QAbstractListModel {

@@ -25,6 +25,9 @@ public:
                      const QString& defaultText) override;
     QString SaveFileDialog(const QString& initialFolder, const QString& filterDescription,
                            const QString& filterPattern) override;
+    QString OpenFileDialog(const QString& initialFolder, const QString& filterDescription,
+                           const QString& filterPattern) override;
+    SaveAnswer AskToSave(const QString& question) override;
 
 private:
     QWidget* Parent;

@@ -31,6 +31,14 @@ public:
     // exactly as chosen or typed, or an empty text when cancelled.
     virtual QString SaveFileDialog(const QString& initialFolder, const QString& filterDescription,
                                    const QString& filterPattern) = 0;
+
+    // A modal open-file dialog for an existing file; its path, or an empty text when cancelled.
+    virtual QString OpenFileDialog(const QString& initialFolder, const QString& filterDescription,
+                                   const QString& filterPattern) = 0;
+
+    // A modal question whether to save changes first, with Save, Discard and Cancel.
+    enum class SaveAnswer { Save, Discard, Cancel };
+    virtual SaveAnswer AskToSave(const QString& question) = 0;
 };
 
 // The dialogs of a program that runs without a display: nothing is shown and nothing is
@@ -40,6 +48,8 @@ public:
     void MessageBox(const QString&, const QString&, Icon, const QString& = {}) override {}
     QString InputBox(const QString&, const QString&, const QString&) override { return {}; }
     QString SaveFileDialog(const QString&, const QString&, const QString&) override { return {}; }
+    QString OpenFileDialog(const QString&, const QString&, const QString&) override { return {}; }
+    SaveAnswer AskToSave(const QString&) override { return SaveAnswer::Cancel; }
 };
 
 // The one box that reports a file that could not be used: "Ошибка в файле " and the file's

@@ -3,6 +3,7 @@
 
 #include "compile.h"
 #include "failure.h"
+#include "filename.h"
 #include "image.h"
 #include "projectfile.h"
 #include "recentlist.h"
@@ -275,6 +276,47 @@ void BrowseHandlers::ImageRoom() {
     Dialogs.MessageBox(text, QStringLiteral("Размер образа"), Icon::Information);
 }
 
+void BrowseHandlers::OpenProject() {
+    if (Changes.Unsaved()) {
+        const QString name = Data.ProjectPath.isEmpty()
+                                 ? QStringLiteral("новый проект")
+                                 : Data.ProjectPath.section(QLatin1Char('/'), -1);
+        switch (Dialogs.AskToSave(QStringLiteral("Сохранить изменения в «") + name +
+                                  QStringLiteral("»?"))) {
+        case Toolkit::SaveAnswer::Cancel:
+            return;
+        case Toolkit::SaveAnswer::Save:
+            SaveOrAsk();
+            // A save that failed or was cancelled keeps the project open.
+            if (Changes.Unsaved())
+                return;
+            break;
+        case Toolkit::SaveAnswer::Discard:
+            break;
+        }
+    }
+    const QString folder = Data.ProjectPath.isEmpty()
+                               ? ProjectDialogFolder(Data.ProgramFolder)
+                               : PathFromBytes(FolderOf(PathBytes(Data.ProjectPath)));
+    const QString chosen =
+        Dialogs.OpenFileDialog(folder, QStringLiteral("Проекты"), QStringLiteral("*.vlp"));
+    if (chosen.isEmpty())
+        return;
+    Sections opened;
+    try {
+        LoadProject(opened, chosen);
+    } catch (...) {
+        const Failure failure = CaughtFailure(chosen);
+        ShowFileError(Dialogs, chosen, failure.reason());
+        return;
+    }
+    Data.ProjectSections = std::move(opened);
+    Data.ProjectPath = chosen;
+    Changes = History();
+    Reload();
+    RememberProject();
+}
+
 BrowseHandlers::Actions BrowseHandlers::Available() const {
     const int selected = TopList.ListIndex();
     return {selected >= 0, true, selected >= 0, selected > 0,
@@ -318,6 +360,7 @@ void BrowseHandlers::SaveOrAsk() {
 void BrowseHandlers::Save() {
     try {
         SaveProject(Data.ProjectSections, Data.ProjectPath);
+        Changes.MarkSaved();
     } catch (...) {
         const Failure failure = CaughtFailure(Data.ProjectPath);
         ShowFileError(Dialogs, Data.ProjectPath, failure.reason());

@@ -61,6 +61,11 @@ public:
     void FindNext();
     void FindPrevious();
 
+    // Ctrl+O: another project in place of the open one, as if the program had been started
+    // with it; changes not yet saved are offered to be saved first. A project that cannot be
+    // read is reported and leaves the open one as it was.
+    void OpenProject();
+
     // The image's room, without writing anything: sections, bytes of the table of contents,
     // of the texts and of the whole image, and the room left before the format's limit, or
     // by how much the project is past it and from which section on.

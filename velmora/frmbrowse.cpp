@@ -77,6 +77,7 @@ FrmBrowse::FrmBrowse(velmora::Support& support)
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &BrowseHandlers::Redo},
         {QKeySequence(Qt::CTRL | Qt::Key_Y), &BrowseHandlers::Redo},
         {QKeySequence::Find, &BrowseHandlers::Find},
+        {QKeySequence::Open, &BrowseHandlers::OpenProject},
         {QKeySequence(Qt::Key_F3), &BrowseHandlers::FindNext},
         {QKeySequence(Qt::SHIFT | Qt::Key_F3), &BrowseHandlers::FindPrevious}};
     for (const auto& [sequence, act] : keys) {
@@ -172,6 +173,8 @@ void FrmBrowse::ShowListMenu(QPoint point) {
          &BrowseHandlers::Redo},
         {QStringLiteral("Найти…") + key(QKeySequence::Find), true, &BrowseHandlers::Find},
         {QStringLiteral("Размер образа…"), true, &BrowseHandlers::ImageRoom},
+        {QStringLiteral("Открыть проект…") + key(QKeySequence::Open), true,
+         &BrowseHandlers::OpenProject},
         {QStringLiteral("Редактировать") + key(Qt::Key_Enter), available.Edit,
          &BrowseHandlers::TopListDblClick},
         {QStringLiteral("Добавить"), available.Add, &BrowseHandlers::Command1Click},

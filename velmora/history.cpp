@@ -34,6 +34,9 @@ QString Described(const TableChange& change) {
 }
 
 void History::Record(TableChange change) {
+    // The saved state lay among the changes dropped: it can be reached no more.
+    if (SavedAt > Position)
+        SavedAt = size_t(-1);
     Changes.resize(Position);
     Changes.push_back(std::move(change));
     Position = Changes.size();

@@ -42,8 +42,16 @@ public:
     int Undo(Sections& sections);
     int Redo(Sections& sections);
 
+    // The table as it stands is what the project file holds: just saved or loaded.
+    void MarkSaved() { SavedAt = Position; }
+    // Whether the table holds changes that the project file does not.
+    bool Unsaved() const { return SavedAt != Position; }
+
 private:
     std::vector<TableChange> Changes;
     // How many of them are in force; those after it were undone.
     size_t Position = 0;
+    // Where the project file was last written; past every change when that state can no
+    // longer be reached.
+    size_t SavedAt = 0;
 };
