@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Renders Velmora's two windows, opened on a project, and the list's context menu over the
-// browse window, to PNG files.
+// Renders Velmora's two windows, opened on a project, the list's context menu over the
+// browse window and the image's room box, to PNG files.
 // Usage: screenshots PROJECT.vlp OUTPUT-FOLDER
 
 #include "frmbrowse.h"
@@ -62,6 +62,21 @@ int main(int argc, char** argv) {
     QContextMenuEvent click(QContextMenuEvent::Mouse, point, list->viewport()->mapToGlobal(point));
     QApplication::sendEvent(list->viewport(), &click);
 
+    // The image's room is a modal box: its picture once it is up, then closed.
+    bool roomDrawn = false;
+    QTimer waitForRoom;
+    waitForRoom.setInterval(10);
+    QObject::connect(&waitForRoom, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        waitForRoom.stop();
+        roomDrawn = box->grab().save(folder + QStringLiteral("/room.png"));
+        box->close();
+    });
+    waitForRoom.start();
+    browse.Handlers().ImageRoom();
+
     // The editor is modal: take its picture once it is up, then close it.
     bool edited = false;
     QTimer::singleShot(0, [&] {
@@ -72,5 +87,5 @@ int main(int argc, char** argv) {
     });
     // Opened as a double-click opens it; the project is a copy of the example.
     browse.Handlers().TopListDblClick();
-    return saved && menuDrawn && edited ? 0 : 1;
+    return saved && menuDrawn && roomDrawn && edited ? 0 : 1;
 }
