@@ -102,30 +102,36 @@ QString QtToolkit::InputBox(const QString& prompt, const QString& title,
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
-QString QtToolkit::SaveFileDialog(const QString& initialFolder, const QString& filterDescription,
-                                  const QString& filterPattern) {
-    // Qt's own dialog, so that it looks and behaves the same on every desktop. It asks
-    // before an existing file is replaced and adds no suffix to the name typed.
-    QFileDialog dialog(Parent, QString(), initialFolder,
-                       filterDescription + QStringLiteral(" (") + filterPattern + QLatin1Char(')'));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+namespace {
+
+// Qt's own file dialog, so that it looks and behaves the same on every desktop: the path
+// chosen, or an empty text when cancelled. Saving, it asks before an existing file is
+// replaced and adds no suffix to the name typed.
+QString ChosenFile(QWidget* parent, const QString& initialFolder, const QString& description,
+                   const QString& pattern, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, QString(), initialFolder,
+                       description + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
+                                                       : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
 }
 
+} // namespace
+
+QString QtToolkit::SaveFileDialog(const QString& initialFolder, const QString& filterDescription,
+                                  const QString& filterPattern) {
+    return ChosenFile(Parent, initialFolder, filterDescription, filterPattern,
+                      QFileDialog::AcceptSave);
+}
+
 QString QtToolkit::OpenFileDialog(const QString& initialFolder, const QString& filterDescription,
                                   const QString& filterPattern) {
-    QFileDialog dialog(Parent, QString(), initialFolder,
-                       filterDescription + QStringLiteral(" (") + filterPattern + QLatin1Char(')'));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return ChosenFile(Parent, initialFolder, filterDescription, filterPattern,
+                      QFileDialog::AcceptOpen);
 }
 
 Toolkit::SaveAnswer QtToolkit::AskToSave(const QString& question) {

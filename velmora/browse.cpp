@@ -181,20 +181,19 @@ void BrowseHandlers::TopListDropFiles(const QStringList& paths) {
 }
 
 void BrowseHandlers::Undo() {
-    if (!Changes.CanUndo())
-        return;
-    const bool edit = Changes.NextUndo().What == TableChange::Kind::Edit;
-    const int line = Changes.Undo(Data.ProjectSections);
-    if (edit)
-        RecalcOffsetsAndWarn(Data.ProjectSections, Dialogs);
-    ReloadAt(line);
+    if (Changes.CanUndo())
+        Step(Changes.NextUndo(), &History::Undo);
 }
 
 void BrowseHandlers::Redo() {
-    if (!Changes.CanRedo())
-        return;
-    const bool edit = Changes.NextRedo().What == TableChange::Kind::Edit;
-    const int line = Changes.Redo(Data.ProjectSections);
+    if (Changes.CanRedo())
+        Step(Changes.NextRedo(), &History::Redo);
+}
+
+void BrowseHandlers::Step(const TableChange& change, int (History::*step)(Sections&)) {
+    // An edit's offsets are recomputed as its closing of the editor did.
+    const bool edit = change.What == TableChange::Kind::Edit;
+    const int line = (Changes.*step)(Data.ProjectSections);
     if (edit)
         RecalcOffsetsAndWarn(Data.ProjectSections, Dialogs);
     ReloadAt(line);

@@ -92,6 +92,8 @@ private:
     void Save();
     // Moves the section at `from` to `to` and selects its line there.
     void Move(int from, int to);
+    // Takes `change` back or makes it again through `step`, and shows the list as it did.
+    void Step(const TableChange& change, int (History::*step)(Sections&));
     // Shows the line of the next section, `step` lines on at a time, that holds the text.
     void Search(int step);
 
