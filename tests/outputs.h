@@ -21,16 +21,6 @@
 // The four outputs of the system, written as their programs write them, for the tests of
 // what a failed write leaves behind.
 
-// A progress window that shows nothing.
-class SilentInfo : public InfoWindow, public Label {
-public:
-    void Show() override {}
-    ::Label& LblInfo() override { return *this; }
-    void SetText(const QString&) override {}
-    void Repaint() override {}
-    void Close() override {}
-};
-
 // What each output's target holds before the write.
 inline const QByteArray EarlierOutput = "an earlier file\r\n";
 
@@ -77,7 +67,7 @@ inline QString WriteJoined(const QString& folder, const QString&, const QString&
 }
 
 inline QString WriteRecoded(const QString& folder, const QString& program, const QString&) {
-    SilentInfo info;
+    NoInfoWindow info;
     ScriptedToolkit ui;
     QBuffer errors;
     errors.open(QIODevice::WriteOnly);

@@ -12,10 +12,11 @@
 #include "toolkit.h"
 
 #include <QDateTime>
-
 #include <QFileInfo>
 #include <QIODevice>
+
 #include <algorithm>
+#include <vector>
 
 BrowseHandlers::BrowseHandlers(velmora::Support& support, Toolkit& toolkit, ListBox& topList,
                                PushButton& command2, ModalWindow& editor)
@@ -152,19 +153,14 @@ void BrowseHandlers::Move(int from, int to) {
 void BrowseHandlers::TopListDropFiles(const QStringList& paths) {
     // Every good file is added, in order; the files refused are named together afterwards,
     // so that none is skipped without a word.
-    QStringList refused;
-    QString firstPath, firstReason;
+    std::vector<Failure> refused;
     const int firstAdded = Data.ProjectSections.HighestIndex() + 1;
     for (const QString& path : paths) {
         try {
             AppendSection(Data.ProjectSections, SectionFromTextFile(path));
         } catch (...) {
-            const Failure failure = CaughtFailure(path);
-            if (refused.isEmpty()) {
-                firstPath = path;
-                firstReason = failure.reason();
-            }
-            refused.append(ShownPath(path) + QStringLiteral(": ") + failure.reason());
+            // Named by the path dropped, whatever file the reason speaks of.
+            refused.push_back(Failure(CaughtFailure(path).reason(), path));
         }
     }
     if (Data.ProjectSections.HighestIndex() >= firstAdded) {
@@ -174,10 +170,13 @@ void BrowseHandlers::TopListDropFiles(const QStringList& paths) {
         Changes.Record(std::move(dropped));
         ReloadAt(firstAdded);
     }
-    if (refused.size() == 1)
-        ShowFileError(Dialogs, firstPath, firstReason);
-    else if (!refused.isEmpty())
-        ShowFileError(Dialogs, firstPath, refused.join(QLatin1Char('\n')));
+    if (refused.empty())
+        return;
+    QStringList reasons;
+    for (const Failure& failure : refused)
+        reasons.append(failure.message());
+    ShowFileError(Dialogs, refused.front().path(),
+                  refused.size() == 1 ? refused.front().reason() : reasons.join(QLatin1Char('\n')));
 }
 
 void BrowseHandlers::Undo() {
