@@ -63,7 +63,11 @@ QString Quoted(QStringView text) {
 } // namespace
 
 void SaveProject(const Sections& sections, const QString& path) {
-    TextFileWriter file(path);
+    // Formed whole before the file is touched, one byte a character.
+    qsizetype size = 16;
+    for (int i = 0; i <= sections.HighestIndex(); ++i)
+        size += 10 + sections[i].Text.size() + sections[i].Name.size();
+    TextFileWriter file(path, size);
     file.WriteLine(QString::number(sections.HighestIndex()));
     char field[6];
     for (int i = 0; i <= sections.HighestIndex(); ++i) {

@@ -215,6 +215,10 @@ private slots:
         QVERIFY(::chown(QFile::encodeName(folder).constData(), 0, setting.FolderGroup) == 0);
         QVERIFY(::chmod(QFile::encodeName(folder).constData(), setting.FolderMode) == 0);
         const QStringList before = FolderEntries(folder);
+        // The user's cache folder, where a closed folder's copy of the old content goes.
+        QDir(disk.Path).mkdir("cache");
+        QVERIFY(::chmod(QFile::encodeName(disk.File("cache")).constData(), 0777) == 0);
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(disk.File("cache")));
 
         QString reported;
         if (setting.AsRoot) {
@@ -230,6 +234,8 @@ private slots:
         QCOMPARE(status.st_gid, setting.Group);
         QCOMPARE(status.st_mode & 07777, setting.Mode);
         QCOMPARE(FolderEntries(folder), before);
+        QCOMPARE(FolderEntries(disk.File("cache/velmora")), QStringList());
+        qunsetenv("XDG_CACHE_HOME");
     }
 
     // Killed at any moment of a save, the project file is the old one or the new one, whole.

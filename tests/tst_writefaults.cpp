@@ -1,105 +1,260 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fixtures.h"
 #include "outputs.h"
+#include "replacingfile.h"
 #include "textfile.h"
 #include "writefaults.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(WriteFaults)
 
 namespace {
 
 // The folders of one run: the output's, with its input and an earlier output, and the
-// program's, with the code table.
+// program's, with the code table; and, for a target written in place, its second name.
 struct Folders {
     QTemporaryDir Work, Program;
-    QString Target;
-    explicit Folders(const Output& output) : Target(Work.filePath(output.Target)) {
+    QString Target, Other;
+    Folders(const Output& output, bool inPlace)
+        : Target(Work.filePath(output.Target)), Other(Work.filePath("other name")) {
         WriteCodeTable(Program.path(), AllBytes());
         WriteBytes(Work.filePath("in.txt"), QByteArray(30000, 'x') + "\r\nsecond\r\n");
         WriteBytes(Target, EarlierOutput);
+        if (inPlace)
+            QVERIFY(::link(QFile::encodeName(Target).constData(),
+                           QFile::encodeName(Other).constData()) == 0);
+    }
+    // Where a write in place keeps the old content while it writes.
+    QString Copy(const Output& output) const {
+        return Work.filePath(QStringLiteral(".%1.velmora-backup").arg(output.Target));
     }
 };
 
+// Writes the output in a child process that the faults kill part way; true when it was
+// killed.
+bool KilledWhileWriting(const Output& output, const Folders& f, const WriteFaults& faults) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const InjectedWriteFaults injected(faults);
+        (void)output.Write(f.Work.path(), f.Program.path(), {});
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Sets a file's times back, as of a file left there a while ago.
+void Age(const QString& path, int seconds) {
+    const timespec back[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), back, 0) == 0);
+}
+
 } // namespace
 
-// Short writes, a full disk at any byte and a failing sync, for every output, as a normal
-// user, on both ways of replacing a file: by a new file renamed over it, and over the file
-// itself where it has a second name. A short write changes nothing, and a failure is
-// reported and leaves no temporary file beside it; a renamed file leaves the earlier file
-// whole, while one written in place keeps its other name the same file.
+// Short writes, a full disk at any byte, a failing sync, no room for the copy of the old
+// content and a copy that cannot be written back, for every output, as a normal user, on
+// both ways of replacing a file: by a new file renamed over it, and over the file itself
+// where it has a second name. A short write changes nothing; a failure is reported, the
+// file (by every name) holds its old bytes, and nothing is left beside it, except the copy
+// that could not be written back, which the message names.
 class TestWriteFaults : public QObject {
     Q_OBJECT
 
 private slots:
     void faultsInEveryOutput_data() {
         QTest::addColumn<Output>("output");
-        QTest::addColumn<qint64>("shortWrites");
-        QTest::addColumn<qint64>("fullAt");
-        QTest::addColumn<bool>("failingSync");
         QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<WriteFaults>("faults");
         for (const Output& output : Outputs) {
             for (const bool inPlace : {false, true}) {
                 const QByteArray kind = QByteArray(output.Name) + (inPlace ? ", in place" : "");
                 const char* const name = kind.constData();
-                QTest::addRow("%s, short writes", name)
-                    << output << qint64(7) << qint64(-1) << false << inPlace;
-                QTest::addRow("%s, full at once", name)
-                    << output << qint64(0) << qint64(0) << false << inPlace;
-                QTest::addRow("%s, full after a byte", name)
-                    << output << qint64(0) << qint64(1) << false << inPlace;
-                QTest::addRow("%s, full midway", name)
-                    << output << qint64(0) << qint64(9000) << false << inPlace;
-                QTest::addRow("%s, short writes, then full", name)
-                    << output << qint64(3) << qint64(20) << false << inPlace;
-                QTest::addRow("%s, failing sync", name)
-                    << output << qint64(0) << qint64(-1) << true << inPlace;
+                WriteFaults faults;
+                faults.ShortWrites = 7;
+                QTest::addRow("%s, short writes", name) << output << inPlace << faults;
+                faults = {};
+                faults.FullAt = 0;
+                QTest::addRow("%s, full at once", name) << output << inPlace << faults;
+                faults.FullAt = 1;
+                QTest::addRow("%s, full after a byte", name) << output << inPlace << faults;
+                faults.FullAt = 9000;
+                QTest::addRow("%s, full midway", name) << output << inPlace << faults;
+                faults.ShortWrites = 3;
+                faults.FullAt = 20;
+                QTest::addRow("%s, short writes, then full", name) << output << inPlace << faults;
+                faults = {};
+                faults.FailingSync = true;
+                QTest::addRow("%s, failing sync", name) << output << inPlace << faults;
+                faults = {};
+                faults.NoRoomForCopy = true;
+                QTest::addRow("%s, no room for the copy", name) << output << inPlace << faults;
+                faults.NoRoomForCopy = false;
+                faults.FullAt = 9000;
+                faults.FailingRestore = true;
+                QTest::addRow("%s, full midway, the copy not written back", name)
+                    << output << inPlace << faults;
             }
         }
     }
     void faultsInEveryOutput() {
         QFETCH(Output, output);
-        QFETCH(qint64, shortWrites);
-        QFETCH(qint64, fullAt);
-        QFETCH(bool, failingSync);
         QFETCH(bool, inPlace);
+        QFETCH(WriteFaults, faults);
 
         // What the output is without faults, to compare a run of short writes with.
-        Folders clean(output);
+        Folders clean(output, false);
         QCOMPARE(output.Write(clean.Work.path(), clean.Program.path(), {}), QString());
         const QByteArray whole = ReadBytes(clean.Target);
         QVERIFY(whole.size() > 9000);
 
-        Folders f(output);
-        const QString other = f.Work.filePath("other name");
-        if (inPlace)
-            QVERIFY(::link(QFile::encodeName(f.Target).constData(),
-                           QFile::encodeName(other).constData()) == 0);
+        Folders f(output, inPlace);
         const QStringList before = FolderEntries(f.Work.path());
         QString reported;
         {
-            const WriteFaults faults{shortWrites, fullAt, failingSync};
             const InjectedWriteFaults injected(faults);
             reported = output.Write(f.Work.path(), f.Program.path(), {});
         }
-        if (fullAt < 0 && !failingSync) {
+        // The copy is made only for a write in place, and written back only after a failure.
+        const bool fails =
+            faults.FullAt >= 0 || faults.FailingSync || (inPlace && faults.NoRoomForCopy);
+        if (!fails) {
             QCOMPARE(reported, QString());
             QCOMPARE(ReadBytes(f.Target), whole);
             if (inPlace)
-                QCOMPARE(ReadBytes(other), whole);
+                QCOMPARE(ReadBytes(f.Other), whole);
             QCOMPARE(FolderEntries(f.Work.path()), before);
             return;
         }
         QVERIFY2(!reported.isEmpty(), "the failure went unreported");
-        QVERIFY2(reported.contains(failingSync ? "Input/output error" : "No space left on device"),
-                 qPrintable(reported));
+        if (inPlace && faults.FailingRestore) {
+            QVERIFY2(reported.contains("No space left on device") &&
+                         reported.contains(f.Copy(output)),
+                     qPrintable(reported));
+            QCOMPARE(ReadBytes(f.Copy(output)), EarlierOutput);
+            QCOMPARE(LeftCopyOf(f.Target), f.Copy(output));
+            RestoreLeftCopy(f.Target, f.Copy(output));
+        } else if (inPlace && faults.NoRoomForCopy) {
+            QVERIFY2(reported.contains("No space left on device") &&
+                         reported.contains("left as it was"),
+                     qPrintable(reported));
+        } else {
+            QVERIFY2(reported.contains(faults.FailingSync ? "Input/output error"
+                                                          : "No space left on device"),
+                     qPrintable(reported));
+            if (inPlace)
+                QVERIFY2(reported.contains("as it was"), qPrintable(reported));
+        }
+        QCOMPARE(ReadBytes(f.Target), EarlierOutput);
         if (inPlace)
-            QCOMPARE(ReadBytes(other), ReadBytes(f.Target));
-        else
-            QCOMPARE(ReadBytes(f.Target), EarlierOutput);
+            QCOMPARE(ReadBytes(f.Other), EarlierOutput);
         QCOMPARE(FolderEntries(f.Work.path()), before);
+    }
+
+    // A project with a character that has no code fails before its file is touched, on both
+    // paths, however far into the project the character lies.
+    void aCharacterWithoutACodeTouchesNothing_data() {
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("renamed") << false;
+        QTest::newRow("in place") << true;
+    }
+    void aCharacterWithoutACodeTouchesNothing() {
+        QFETCH(bool, inPlace);
+        Folders f(Outputs[0], inPlace);
+        Sections sections = BigProject(5000);
+        sections[4999].Text += QStringLiteral("→");
+        const std::optional<Failure> failure = Caught([&] { SaveProject(sections, f.Target); });
+        QVERIFY(failure);
+        QVERIFY2(failure->reason().contains("U+2192"), qPrintable(failure->reason()));
+        QCOMPARE(ReadBytes(f.Target), EarlierOutput);
+        const QStringList expected = inPlace ? QStringList{"book.vlp", "in.txt", "other name"}
+                                             : QStringList{"book.vlp", "in.txt"};
+        QCOMPARE(FolderEntries(f.Work.path()), expected);
+    }
+
+    // Killed part way through a write in place, an output leaves its copy of the old
+    // content beside it, under a name that says what it is; the copy brings the old bytes
+    // back, by every name of the file, and goes.
+    void aKilledWriteInPlaceLeavesTheCopy_data() { EveryOutput(); }
+    void aKilledWriteInPlaceLeavesTheCopy() {
+        QFETCH(Output, output);
+        Folders f(output, true);
+        WriteFaults faults;
+        faults.KillAt = 9000;
+        QVERIFY(KilledWhileWriting(output, f, faults));
+        QVERIFY(ReadBytes(f.Target) != EarlierOutput);
+        QCOMPARE(LeftCopyOf(f.Target), f.Copy(output));
+        QCOMPARE(ReadBytes(f.Copy(output)), EarlierOutput);
+
+        // The next write in place keeps its hands off the file while that copy is there.
+        const QByteArray spliced = ReadBytes(f.Target);
+        const QString refused = output.Write(f.Work.path(), f.Program.path(), {});
+        QVERIFY2(refused.contains(f.Copy(output)), qPrintable(refused));
+        QCOMPARE(ReadBytes(f.Target), spliced);
+
+        RestoreLeftCopy(f.Target, f.Copy(output));
+        QCOMPARE(ReadBytes(f.Target), EarlierOutput);
+        QCOMPARE(ReadBytes(f.Other), EarlierOutput);
+        QCOMPARE(LeftCopyOf(f.Target), QString());
+        QVERIFY(!QFile::exists(f.Copy(output)));
+    }
+
+    // A copy that a running save holds is not left over: it is not offered back.
+    void aHeldCopyIsNotLeftOver() {
+        Folders f(Outputs[0], true);
+        WriteBytes(f.Copy(Outputs[0]), EarlierOutput);
+        const int held = ::open(QFile::encodeName(f.Copy(Outputs[0])).constData(), O_RDONLY);
+        QVERIFY(held >= 0 && ::flock(held, LOCK_EX) == 0);
+        QCOMPARE(LeftCopyOf(f.Target), QString());
+        ::close(held);
+        QCOMPARE(LeftCopyOf(f.Target), f.Copy(Outputs[0]));
+    }
+
+    // On a file system that makes no file without a name, a save killed part way leaves
+    // its temporary file; the next save in that folder removes it once it is clearly left,
+    // and keeps one that a running save still holds.
+    void aLeftTemporaryGoesWithTheNextSave() {
+        Folders f(Outputs[0], false);
+        const QStringList before = FolderEntries(f.Work.path());
+        WriteFaults faults;
+        faults.NoAnonymousFiles = true;
+        faults.KillAt = 9000;
+        QVERIFY(KilledWhileWriting(Outputs[0], f, faults));
+        QCOMPARE(ReadBytes(f.Target), EarlierOutput);
+        QStringList left = FolderEntries(f.Work.path());
+        for (const QString& name : before)
+            left.removeOne(name);
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(left[0].startsWith(".velmora-tmp-"), qPrintable(left[0]));
+        const QString leftPath = f.Work.filePath(left[0]);
+        Age(leftPath, 3600);
+
+        // Another save's temporary file, as old but still held.
+        const QString heldPath = f.Work.filePath(".velmora-tmp-held01");
+        WriteBytes(heldPath, "being written");
+        Age(heldPath, 3600);
+        const int held = ::open(QFile::encodeName(heldPath).constData(), O_RDONLY);
+        QVERIFY(held >= 0 && ::flock(held, LOCK_EX) == 0);
+        // And a file of the user's that only looks alike.
+        const QString mine = f.Work.filePath(".velmora-tmp-notes.txt");
+        WriteBytes(mine, "mine");
+        Age(mine, 3600);
+
+        QCOMPARE(Outputs[0].Write(f.Work.path(), f.Program.path(), {}), QString());
+        ::close(held);
+        QVERIFY(!QFile::exists(leftPath));
+        QVERIFY(QFile::exists(heldPath));
+        QVERIFY(QFile::exists(mine));
     }
 };
 

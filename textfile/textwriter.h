@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "replacingfile.h"
-
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
-// Writes a text file in the code page a block at a time, replacing its target as
-// ReplacingFile does. A character without a code fails the write, naming it.
+// Forms a text file in the code page, whole in memory, and replaces its target with it on
+// Commit, as ReplacingFile does: a character without a code fails the write, naming it,
+// before the file is touched.
 class TextFileWriter {
 public:
-    explicit TextFileWriter(const QString& path);
+    explicit TextFileWriter(const QString& path, qsizetype expectedSize = 0);
 
     void Write(QStringView text);
     // Bytes that are in the code page already, such as digits.
@@ -22,10 +21,7 @@ public:
     void Commit();
 
 private:
-    void Flush();
-
     QString Path;
-    ReplacingFile File;
-    // The bytes of the text written so far and not yet in the file.
-    QByteArray Pending;
+    // The whole file as formed so far.
+    QByteArray Content;
 };

@@ -14,6 +14,16 @@ struct WriteFaults {
     qint64 FullAt = -1;
     // Putting the data on the disk fails, as on a failing disk.
     bool FailingSync = false;
+    // The copy of the old content that a write in place keeps finds no room.
+    bool NoRoomForCopy = false;
+    // Writing the old content back after a failed write in place fails too.
+    bool FailingRestore = false;
+    // The file system makes no file without a name, as exFAT, so that a save names its
+    // temporary file from the start.
+    bool NoAnonymousFiles = false;
+    // The process is killed once this many bytes are out, as by a logout or a power cut;
+    // -1 for never.
+    qint64 KillAt = -1;
 };
 
 // Makes the faults happen while it lives.

@@ -19,73 +19,73 @@
         <translation>В таблице кодов %1 байт, а нужно 256</translation>
     </message>
     <message>
-        <location filename="../image/image.cpp" line="44"/>
+        <location filename="../image/image.cpp" line="62"/>
         <source>The table of contents takes %1 bytes; at most %2 fit</source>
         <translation>Оглавление занимает %1 байт, а помещается не больше %2</translation>
     </message>
     <message>
-        <location filename="../image/image.cpp" line="58"/>
+        <location filename="../image/image.cpp" line="72"/>
         <source>The text of section %1 starts at byte %2; at most %3 fit</source>
         <translation>Текст раздела %1 начинается с байта %2, а помещается не больше %3</translation>
     </message>
     <message>
-        <location filename="../image/image.cpp" line="77"/>
+        <location filename="../image/image.cpp" line="91"/>
         <source>The offset %1 lies outside 0 to %2</source>
         <translation>Смещение %1 лежит вне пределов от 0 до %2</translation>
     </message>
     <message>
-        <location filename="../image/image.cpp" line="88"/>
+        <location filename="../image/image.cpp" line="102"/>
         <source>The project has no file yet, and the image is named after it; Save gives the project one</source>
         <translation>У проекта ещё нет файла, а образ называется по нему; кнопка «Сохранить» даёт проекту файл</translation>
     </message>
     <message>
-        <location filename="../image/image.cpp" line="92"/>
+        <location filename="../image/image.cpp" line="106"/>
         <source>The project path %1 is too short to name an image</source>
         <translation>Путь проекта %1 слишком короток, чтобы назвать по нему образ</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="81"/>
+        <location filename="../sections/projectfile.cpp" line="85"/>
         <source>Line %1: %2</source>
         <translation>Строка %1: %2</translation>
     </message>
     <message>
         <location filename="../textfile/textfile.cpp" line="120"/>
-        <location filename="../sections/projectfile.cpp" line="89"/>
+        <location filename="../sections/projectfile.cpp" line="93"/>
         <source>The file is empty: it has no first line</source>
         <translation>Файл пуст: в нём нет первой строки</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="94"/>
+        <location filename="../sections/projectfile.cpp" line="98"/>
         <source>%1 is not a whole number of sections</source>
         <translation>%1 — не целое число разделов</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="97"/>
+        <location filename="../sections/projectfile.cpp" line="101"/>
         <source>the highest index %1 is below 0</source>
         <translation>наибольший индекс %1 меньше 0</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="100"/>
+        <location filename="../sections/projectfile.cpp" line="104"/>
         <source>the highest index %1 is too large</source>
         <translation>наибольший индекс %1 слишком велик</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="111"/>
+        <location filename="../sections/projectfile.cpp" line="115"/>
         <source>the file holds more sections than its first line announces (%1)</source>
         <translation>в файле больше разделов, чем объявлено в его первой строке (%1)</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="118"/>
+        <location filename="../sections/projectfile.cpp" line="122"/>
         <source>the offset field %1 holds no number</source>
         <translation>в поле смещения %1 нет числа</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="123"/>
+        <location filename="../sections/projectfile.cpp" line="127"/>
         <source>the offset %1 lies outside -32768 to 32767</source>
         <translation>смещение %1 лежит вне пределов от -32768 до 32767</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="129"/>
+        <location filename="../sections/projectfile.cpp" line="133"/>
         <source>Line %1: the file ends before the name of this section</source>
         <translation>Строка %1: файл кончается раньше названия этого раздела</translation>
     </message>
@@ -146,15 +146,45 @@
         <translation>Первая строка достигла %1 байт и не кончилась: больше, чем позволяет доступная память</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="23"/>
+        <location filename="../textfile/replacingfile.cpp" line="30"/>
         <source>Cannot open for writing: %1</source>
         <translation>Не удаётся открыть для записи: %1</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="24"/>
-        <location filename="../textfile/textwriter.cpp" line="26"/>
+        <location filename="../textfile/replacingfile.cpp" line="31"/>
+        <location filename="../textfile/textwriter.cpp" line="20"/>
         <source>Cannot write: %1</source>
         <translation>Не удаётся записать: %1</translation>
+    </message>
+    <message>
+        <location filename="../textfile/replacingfile.cpp" line="303"/>
+        <source>A copy of the old content, kept by a save that did not end, is in %1: bring it back or remove it first. The file was left as it was.</source>
+        <translation>Копия прежнего содержимого, сохранённая незавершённой записью, лежит в %1: сначала верните её или удалите. Файл оставлен как был.</translation>
+    </message>
+    <message>
+        <location filename="../textfile/replacingfile.cpp" line="322"/>
+        <source>Cannot keep a copy of the old content before writing over the file: %1. The file was left as it was.</source>
+        <translation>Не удаётся сохранить копию прежнего содержимого перед записью поверх файла: %1. Файл оставлен как был.</translation>
+    </message>
+    <message>
+        <location filename="../textfile/replacingfile.cpp" line="371"/>
+        <source>Cannot write: %1. The file is as it was.</source>
+        <translation>Не удаётся записать: %1. Файл остался как был.</translation>
+    </message>
+    <message>
+        <location filename="../textfile/replacingfile.cpp" line="378"/>
+        <source>Cannot write: %1. The file could not be brought back: its old content is kept in %2.</source>
+        <translation>Не удаётся записать: %1. Вернуть файл не удалось: его прежнее содержимое сохранено в %2.</translation>
+    </message>
+    <message>
+        <location filename="../textfile/replacingfile.cpp" line="486"/>
+        <source>Cannot bring back the old content from %1: %2</source>
+        <translation>Не удаётся вернуть прежнее содержимое из %1: %2</translation>
+    </message>
+    <message>
+        <location filename="../textfile/replacingfile.cpp" line="496"/>
+        <source>Cannot remove the copy: %1</source>
+        <translation>Не удаётся удалить копию: %1</translation>
     </message>
     <message>
         <location filename="../velmora/recentlist.cpp" line="103"/>
