@@ -28,6 +28,7 @@ public:
     QString SaveFileDialog(const QString&, const QString&, const QString&) override { return {}; }
     QString OpenFileDialog(const QString&, const QString&, const QString&) override { return {}; }
     SaveAnswer AskToSave(const QString&) override { return SaveAnswer::Cancel; }
+    Choice Choose(const QString&, const QString&, const QString&) override { return Choice::First; }
 };
 
 inline double Median(std::vector<double> figures) {

@@ -60,4 +60,13 @@ public:
         SaveQuestions.append(question);
         return SaveAnswers.isEmpty() ? SaveAnswer::Cancel : SaveAnswers.takeFirst();
     }
+
+    // The two-button questions with their buttons, and their answers.
+    QList<Choice> Choices;
+    QStringList ChoiceQuestions;
+
+    Choice Choose(const QString& question, const QString& first, const QString& second) override {
+        ChoiceQuestions.append(question + QLatin1Char('|') + first + QLatin1Char('|') + second);
+        return Choices.isEmpty() ? Choice::None : Choices.takeFirst();
+    }
 };

@@ -914,6 +914,105 @@ private slots:
             QCOMPARE(f.Browse.UndoName(), QString());
     }
 
+    // A project whose save in place was killed has its copy of the old content beside it:
+    // before anything is read, the user is told and chooses to bring the old content back,
+    // to keep the file as it is (the copy goes), or neither (asked again next time); at
+    // the start and for a project opened with Ctrl+O alike.
+    void aSaveThatDidNotEndIsOfferedBack_data() {
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("copyStays");
+        const int first = int(Toolkit::Choice::First), second = int(Toolkit::Choice::Second),
+                  none = int(Toolkit::Choice::None);
+        const QStringList old{"Intro (0)", "Part (5)", "End (10)"}, asIs{"Cut (0)"};
+        QTest::newRow("brought back") << false << first << old << false;
+        QTest::newRow("kept as it is") << false << second << asIs << false;
+        QTest::newRow("neither") << false << none << asIs << true;
+        QTest::newRow("opened, brought back") << true << first << old << false;
+        QTest::newRow("opened, kept as it is") << true << second << asIs << false;
+    }
+    void aSaveThatDidNotEndIsOfferedBack() {
+        QFETCH(bool, opened);
+        QFETCH(int, answer);
+        QFETCH(QStringList, lines);
+        QFETCH(bool, copyStays);
+        BrowseFixture f;
+        const QString project = f.Dir.filePath("книга.vlp");
+        const QString copy = f.Dir.filePath(".книга.vlp.velmora-backup");
+        WriteBytes(project, "0\r\n00000\r\nCut\r\n");
+        WriteBytes(copy, ThreeSections);
+        f.Dialogs.Choices = {Toolkit::Choice(answer)};
+        if (opened) {
+            WriteBytes(f.Project(), ThreeSections);
+            QCOMPARE(f.Browse.Load(f.Project()), BrowseState::Ready);
+            QVERIFY(f.Dialogs.ChoiceQuestions.isEmpty());
+            f.Dialogs.OpenAnswers = {project};
+            f.Browse.OpenProject();
+        } else {
+            QCOMPARE(f.Browse.Load(project), BrowseState::Ready);
+        }
+        QCOMPARE(f.Dialogs.ChoiceQuestions,
+                 QStringList{"Сохранение файла «книга.vlp» было прервано, и его прежнее "
+                             "содержимое осталось в «" +
+                             copy +
+                             "». Вернуть прежнее содержимое?|Вернуть прежнее|Оставить как есть"});
+        QCOMPARE(f.List.Lines, lines);
+        QCOMPARE(ReadBytes(project),
+                 lines.size() == 3 ? ThreeSections : QByteArray("0\r\n00000\r\nCut\r\n"));
+        QCOMPARE(QFile::exists(copy), copyStays);
+        QVERIFY(f.Dialogs.Messages.isEmpty());
+    }
+
+    // Two windows on one project: before a save writes over a file that another program
+    // saved since this window read or wrote it, the user is asked; Cancel keeps both the
+    // file and the window's table. Where nobody else wrote it, nothing is asked.
+    void aFileChangedByAnotherProgramIsNotReplacedSilently_data() {
+        QTest::addColumn<bool>("otherSaves");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("nobody else wrote") << false << int(Toolkit::Choice::None) << true;
+        QTest::newRow("replaced") << true << int(Toolkit::Choice::First) << true;
+        QTest::newRow("cancelled") << true << int(Toolkit::Choice::Second) << false;
+        QTest::newRow("closed") << true << int(Toolkit::Choice::None) << false;
+    }
+    void aFileChangedByAnotherProgramIsNotReplacedSilently() {
+        QFETCH(bool, otherSaves);
+        QFETCH(int, answer);
+        QFETCH(bool, replaced);
+        BrowseFixture first, second;
+        first.Start();
+        QCOMPARE(second.Browse.Load(first.Project()), BrowseState::Ready);
+        if (otherSaves) {
+            first.Dialogs.InputAnswers = {"First's"};
+            first.Browse.Command1Click();
+            first.Browse.Command4Click();
+        }
+        const QByteArray before = ReadBytes(first.Project());
+        second.Dialogs.InputAnswers = {"Second's"};
+        second.Browse.Command1Click();
+        second.Dialogs.Choices = {Toolkit::Choice(answer)};
+        second.Browse.Command4Click();
+        QCOMPARE(second.Dialogs.ChoiceQuestions,
+                 otherSaves ? QStringList{"Файл «book.vlp» изменён другой программой. Заменить "
+                                          "его?|Заменить|Отмена"}
+                            : QStringList{});
+        const QByteArray now = ReadBytes(first.Project());
+        QCOMPARE(now.contains("Second's"), replaced);
+        if (!replaced)
+            QCOMPARE(now, before);
+        QCOMPARE(second.List.Lines.last(), QStringLiteral("Second's (0)"));
+        QVERIFY(second.Dialogs.Messages.isEmpty());
+
+        // Once this window has written the file, its next save asks nothing; until then the
+        // question comes again.
+        second.Dialogs.ChoiceQuestions.clear();
+        second.Dialogs.Choices = {Toolkit::Choice::First};
+        second.Browse.Command4Click();
+        QCOMPARE(second.Dialogs.ChoiceQuestions.size(), replaced ? 0 : 1);
+        QVERIFY(ReadBytes(first.Project()).contains("Second's"));
+    }
+
     // The context menu offers what would do something: with no line selected only an add,
     // and no move past either end.
     void availableActionsFollowTheSelection_data() {

@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSpacerItem>
@@ -150,6 +151,27 @@ Toolkit::SaveAnswer QtToolkit::AskToSave(const QString& question) {
     default:
         return SaveAnswer::Cancel;
     }
+}
+
+Toolkit::Choice QtToolkit::Choose(const QString& question, const QString& first,
+                                  const QString& second) {
+    QMessageBox box(Parent);
+    box.setWindowTitle(QCoreApplication::applicationName());
+    box.setText(BreakableAfterSlashes(ShownPath(question)));
+    box.setIcon(QMessageBox::Question);
+    QPushButton* const firstButton = box.addButton(first, QMessageBox::AcceptRole);
+    QPushButton* const secondButton = box.addButton(second, QMessageBox::ActionRole);
+    box.setDefaultButton(firstButton);
+    // Escape and the frame's close button choose neither: they press a button not shown.
+    QPushButton* const neither = box.addButton(QMessageBox::Cancel);
+    neither->hide();
+    box.setEscapeButton(neither);
+    box.exec();
+    if (box.clickedButton() == firstButton)
+        return Choice::First;
+    if (box.clickedButton() == secondButton)
+        return Choice::Second;
+    return Choice::None;
 }
 
 // The lines of a list box, back to back in one string. Lines added wait until Publish,

@@ -28,6 +28,7 @@ public:
     QString OpenFileDialog(const QString& initialFolder, const QString& filterDescription,
                            const QString& filterPattern) override;
     SaveAnswer AskToSave(const QString& question) override;
+    Choice Choose(const QString& question, const QString& first, const QString& second) override;
 
 private:
     QWidget* Parent;

@@ -39,6 +39,11 @@ public:
     // A modal question whether to save changes first, with Save, Discard and Cancel.
     enum class SaveAnswer { Save, Discard, Cancel };
     virtual SaveAnswer AskToSave(const QString& question) = 0;
+
+    // A modal question with two buttons named `first` and `second`, the first the default;
+    // which was pressed, or None when the box was closed or Escape pressed.
+    enum class Choice { First, Second, None };
+    virtual Choice Choose(const QString& question, const QString& first, const QString& second) = 0;
 };
 
 // The dialogs of a program that runs without a display: nothing is shown and nothing is
@@ -50,6 +55,7 @@ public:
     QString SaveFileDialog(const QString&, const QString&, const QString&) override { return {}; }
     QString OpenFileDialog(const QString&, const QString&, const QString&) override { return {}; }
     SaveAnswer AskToSave(const QString&) override { return SaveAnswer::Cancel; }
+    Choice Choose(const QString&, const QString&, const QString&) override { return Choice::None; }
 };
 
 // The one box that reports a file that could not be used: "Ошибка в файле " and the file's

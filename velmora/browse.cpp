@@ -7,6 +7,7 @@
 #include "image.h"
 #include "projectfile.h"
 #include "recentlist.h"
+#include "replacingfile.h"
 #include "support.h"
 #include "textsection.h"
 #include "toolkit.h"
@@ -30,14 +31,14 @@ BrowseState BrowseHandlers::Load(const QString& argument) {
     try {
         if (!argument.isEmpty()) {
             Data.ProjectPath = argument;
-            LoadProject(Data.ProjectSections, Data.ProjectPath);
+            ReadProject(Data.ProjectSections, Data.ProjectPath);
         } else {
             const QString chosen = AskProjectPath();
             if (chosen.isEmpty())
                 return BrowseState::ReadyWithoutProject;
             Data.ProjectPath = chosen;
             SaveProject(Data.ProjectSections, Data.ProjectPath);
-            LoadProject(Data.ProjectSections, Data.ProjectPath);
+            ReadProject(Data.ProjectSections, Data.ProjectPath);
         }
         Reload();
     } catch (...) {
@@ -301,9 +302,11 @@ void BrowseHandlers::OpenProject() {
     if (chosen.isEmpty())
         return;
     Sections opened;
+    const FileStamp earlier = Data.ProjectStamp;
     try {
-        LoadProject(opened, chosen);
+        ReadProject(opened, chosen);
     } catch (...) {
+        Data.ProjectStamp = earlier;
         const Failure failure = CaughtFailure(chosen);
         ShowFileError(Dialogs, chosen, failure.reason());
         return;
@@ -319,6 +322,32 @@ BrowseHandlers::Actions BrowseHandlers::Available() const {
     const int selected = TopList.ListIndex();
     return {selected >= 0, true, selected >= 0, selected > 0,
             selected >= 0 && selected < Data.ProjectSections.HighestIndex()};
+}
+
+void BrowseHandlers::ReadProject(Sections& sections, const QString& path) {
+    const QString copy = LeftCopyOf(path);
+    if (!copy.isEmpty()) {
+        const QString name = path.section(QLatin1Char('/'), -1);
+        switch (Dialogs.Choose(QStringLiteral("Сохранение файла «") + name +
+                                   QStringLiteral("» было прервано, и его прежнее содержимое "
+                                                  "осталось в «") +
+                                   copy + QStringLiteral("». Вернуть прежнее содержимое?"),
+                               QStringLiteral("Вернуть прежнее"),
+                               QStringLiteral("Оставить как есть"))) {
+        case Toolkit::Choice::First:
+            RestoreLeftCopy(path, copy);
+            break;
+        case Toolkit::Choice::Second:
+            DropLeftCopy(copy);
+            break;
+        case Toolkit::Choice::None:
+            // Asked again at the next opening.
+            break;
+        }
+    }
+    // Taken before the read, so that a change made meanwhile counts as another program's.
+    Data.ProjectStamp = StampOf(path);
+    LoadProject(sections, path);
 }
 
 QString BrowseHandlers::AskProjectPath() {
@@ -348,6 +377,8 @@ void BrowseHandlers::SaveOrAsk() {
         if (chosen.isEmpty())
             return;
         Data.ProjectPath = chosen;
+        // The save dialog asked before a file there is replaced.
+        Data.ProjectStamp = {};
         Save();
         RememberProject();
         return;
@@ -356,10 +387,23 @@ void BrowseHandlers::SaveOrAsk() {
 }
 
 void BrowseHandlers::Save() {
+    // Another program (another window of this one too) may have saved the file since this
+    // window read or wrote it: its work is not lost without a word.
+    const FileStamp now = StampOf(Data.ProjectPath);
+    if (Data.ProjectStamp.Exists && now.Exists && now != Data.ProjectStamp &&
+        Dialogs.Choose(QStringLiteral("Файл «") + Data.ProjectPath.section(QLatin1Char('/'), -1) +
+                           QStringLiteral("» изменён другой программой. Заменить его?"),
+                       QStringLiteral("Заменить"),
+                       QStringLiteral("Отмена")) != Toolkit::Choice::First)
+        return;
     try {
         SaveProject(Data.ProjectSections, Data.ProjectPath);
+        Data.ProjectStamp = StampOf(Data.ProjectPath);
         Changes.MarkSaved();
     } catch (...) {
+        // A file written in place and brought back is this window's still, newer in time.
+        if (now == Data.ProjectStamp)
+            Data.ProjectStamp = StampOf(Data.ProjectPath);
         const Failure failure = CaughtFailure(Data.ProjectPath);
         ShowFileError(Dialogs, Data.ProjectPath, failure.reason());
     }

@@ -80,6 +80,9 @@ public:
     Actions Available() const;
 
 private:
+    // Reads the project at `path` into `sections`, first offering to bring back the old
+    // content of a save there that did not end; fails as LoadProject does.
+    void ReadProject(Sections& sections, const QString& path);
     // Asks for a project path in the save dialog; empty when cancelled.
     QString AskProjectPath();
     // Records the open project in the desktop's list of recent files.

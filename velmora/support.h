@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "filestamp.h"
 #include "sections.h"
 
 #include <QString>
@@ -15,6 +16,9 @@ struct Support {
     Sections ProjectSections;
     // Empty until the start-up sets it.
     QString ProjectPath;
+    // The project file as this window last read or wrote it, so that a save does not write
+    // over what another program saved since without asking; none before the first.
+    FileStamp ProjectStamp;
     // The folder of the program, where Table.dec is found and the save dialog opens.
     QString ProgramFolder;
     // The desktop's list of recently used files, where each project opened or created is
