@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -633,6 +634,42 @@ private slots:
             QByteArray(
                 "1\r\n00000Hello\r\nIntro\r\n00005\xEE\xE4\xE8\xED  \xE4\xE2\xE0\r\nPart!\r\n"));
         QCOMPARE(TopList(f.Browse)->selectionModel()->selectedRows().size(), 0);
+    }
+
+    // Ctrl+V with nothing on the clipboard (no program owns it) changes neither box and
+    // ends nothing; text on the clipboard is pasted as before. Offscreen, and on a real X
+    // server through with-x.sh, where no program owns the clipboard of a new display.
+    void pastingFromAnEmptyClipboardChangesNothing() {
+        WindowFixture f;
+        f.Start();
+        f.Select(1);
+        QString text, name, pastedText, pastedName;
+        WhenModal([&](QWidget* editor) {
+            QVERIFY(QTest::qWaitForWindowExposed(editor));
+            QGuiApplication::clipboard()->clear();
+            QTRY_VERIFY(!QGuiApplication::clipboard()->mimeData() ||
+                        !QGuiApplication::clipboard()->mimeData()->hasText());
+            for (QWidget* box : {static_cast<QWidget*>(TxtEdit(*editor)),
+                                 static_cast<QWidget*>(TxtDesc(*editor))}) {
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+                QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+            }
+            text = TxtEdit(*editor)->toPlainText();
+            name = TxtDesc(*editor)->text();
+            QGuiApplication::clipboard()->setText(QStringLiteral("вставка"));
+            QTest::keyClick(TxtEdit(*editor), Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(TxtDesc(*editor), Qt::Key_V, Qt::ControlModifier);
+            pastedText = TxtEdit(*editor)->toPlainText();
+            pastedName = TxtDesc(*editor)->text();
+            QGuiApplication::clipboard()->clear();
+            editor->close();
+        });
+        QTest::keyClick(TopList(f.Browse), Qt::Key_Return);
+        QCOMPARE(text, QStringLiteral("World"));
+        QCOMPARE(name, QStringLiteral("Part"));
+        QVERIFY2(pastedText.contains(QStringLiteral("вставка")), qPrintable(pastedText));
+        QVERIFY2(pastedName.contains(QStringLiteral("вставка")), qPrintable(pastedName));
     }
 
     // The whole editor, frame included, lies on the screen, however far down and right the
