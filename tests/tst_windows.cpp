@@ -484,6 +484,49 @@ private slots:
         QCOMPARE(f.Data.ProjectSections[3].Text, QStringLiteral("слово"));
     }
 
+    // A source that deletes its files when told the drop was a move, as a file manager
+    // does: whatever it offers and proposes, the files become sections and stay where they
+    // are.
+    void aDropNeverTakesTheFilesAway_data() {
+        QTest::addColumn<Qt::DropActions>("offered");
+        QTest::addColumn<Qt::KeyboardModifiers>("keys");
+        QTest::newRow("copy or move, a move proposed")
+            << (Qt::CopyAction | Qt::MoveAction) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+        QTest::newRow("a move alone")
+            << Qt::DropActions(Qt::MoveAction) << Qt::KeyboardModifiers(Qt::NoModifier);
+        QTest::newRow("a move alone, Shift held")
+            << Qt::DropActions(Qt::MoveAction) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+        QTest::newRow("a move or a link")
+            << (Qt::MoveAction | Qt::LinkAction) << Qt::KeyboardModifiers(Qt::NoModifier);
+    }
+    void aDropNeverTakesTheFilesAway() {
+        QFETCH(Qt::DropActions, offered);
+        QFETCH(Qt::KeyboardModifiers, keys);
+        WindowFixture f;
+        f.Start();
+        const QString path = f.Dir.filePath("Покупки.txt");
+        WriteBytes(path, "\xEC\xEE\xEB\xEE\xEA\xEE\r\n");
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(path)});
+        QWidget* viewport = TopList(f.Browse)->viewport();
+        QDragEnterEvent enter(QPoint(5, 5), offered, &files, Qt::LeftButton, keys);
+        QApplication::sendEvent(viewport, &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(QPoint(6, 6), offered, &files, Qt::LeftButton, keys);
+        QApplication::sendEvent(viewport, &move);
+        QVERIFY(move.isAccepted());
+        QDropEvent drop(QPointF(5, 5), offered, &files, Qt::LeftButton, keys);
+        QApplication::sendEvent(viewport, &drop);
+        // What the source acts on, as Qt tells a drag's source.
+        const Qt::DropAction taken = drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+        if (taken == Qt::MoveAction)
+            QFile::remove(path);
+        QVERIFY2(QFile::exists(path), "the source was told to take its file away");
+        QTRY_COMPARE(Lines(TopList(f.Browse)),
+                     QStringList({"Intro (0)", "Part (5)", "Покупки (0)"}));
+        QCOMPARE(f.Data.ProjectSections[2].Text, QStringLiteral("молоко"));
+    }
+
     void onlyLocalFilesAreAccepted_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("urls");

@@ -86,9 +86,12 @@ void SectionList::Follow(QDropEvent* event) {
         viewport()->update();
     } else {
         // Files are added at the end, wherever they are dropped. The list only reads them:
-        // always a copy, whatever the source proposes, so that no file manager takes its
-        // files away after a drop it was told was a move.
-        event->setDropAction(Qt::CopyAction);
+        // a copy where the source offers one, whatever it proposes. A source that offers
+        // only a move is let drop, and then told that nothing was taken (see dropEvent).
+        if (event->possibleActions() & Qt::CopyAction)
+            event->setDropAction(Qt::CopyAction);
+        else
+            event->acceptProposedAction();
         event->accept();
     }
 }
@@ -118,8 +121,15 @@ void SectionList::dropEvent(QDropEvent* event) {
         event->accept();
         emit LineDropped(from, PlaceAt(event->position().toPoint()));
     } else if (!paths.isEmpty()) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
+        // No file manager takes its files away after a drop: told of a copy, or, where it
+        // offered only a move, that the drop was not taken, it deletes nothing.
+        if (event->possibleActions() & Qt::CopyAction) {
+            event->setDropAction(Qt::CopyAction);
+            event->accept();
+        } else {
+            event->setDropAction(Qt::IgnoreAction);
+            event->ignore();
+        }
         emit FilesDropped(paths);
     } else {
         event->ignore();
