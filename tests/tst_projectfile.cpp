@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Each entry as "offset|text|name", to compare whole tables at once.
@@ -196,10 +198,27 @@ private slots:
         QCOMPARE(Entries(sections), entries);
     }
 
-    void loadOfAMissingFileFails() {
+    // A project that is no regular file fails at once, where reading a FIFO would wait for a
+    // writer for ever; the table stays as it was.
+    void loadOfWhatIsNoProjectFileFails_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "missing.vlp" << "No such file";
+        QTest::newRow("a folder") << "folder.vlp" << "Is a directory";
+        QTest::newRow("a FIFO") << "fifo.vlp" << "not a regular file";
+        QTest::newRow("a device") << "/dev/zero" << "not a regular file";
+    }
+    void loadOfWhatIsNoProjectFileFails() {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
+        QDir(dir.path()).mkdir("folder.vlp");
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("fifo.vlp")).constData(), 0600), 0);
+        const QString path = name.startsWith('/') ? name : dir.filePath(name);
         Sections sections = FromEntries(EarlierTable);
-        QVERIFY_THROWS_EXCEPTION(Failure, LoadProject(sections, dir.filePath("missing.vlp")));
+        const std::optional<Failure> failure = Caught([&] { LoadProject(sections, path); });
+        QVERIFY(failure);
+        QVERIFY2(failure->reason().contains(reason), qPrintable(failure->reason()));
         QCOMPARE(Entries(sections), EarlierTable);
     }
 };

@@ -11,7 +11,7 @@
 
 TextReader::TextReader(const QString& path, qint64 blockSize)
     : File(path), BlockSize(std::max<qint64>(blockSize, 1)) {
-    OpenForReading(File);
+    OpenRegularForReading(File);
 }
 
 void TextReader::Fill() {

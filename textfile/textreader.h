@@ -8,6 +8,7 @@
 // Reads a Windows-1251 text file line by line, holding only a block of it at a time.
 // CR LF and a lone LF each end a line; a lone CR is an ordinary character. A line end
 // at the very end of the file starts no further line, and an empty file has no line.
+// Only a regular file is read: a FIFO or a device fails at once, where it could wait for ever.
 class TextReader {
 public:
     // The size of the blocks the file is read in, unless told.
