@@ -3,6 +3,7 @@
 #include "edit.h"
 #include "fileerrorbox.h"
 #include "fixtures.h"
+#include "recentlist.h"
 #include "scriptedtoolkit.h"
 #include "scriptedwidgets.h"
 #include "support.h"
@@ -15,6 +16,10 @@
 #include <QXmlStreamReader>
 
 #include <functional>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -245,6 +250,61 @@ private slots:
         if (list.contains("Mousepad")) // the other entry is copied as it was
             QVERIFY(after.contains(
                 "<bookmark:application name=\"Mousepad\" exec=\"'mousepad %u'\" count=\"3\"/>"));
+    }
+
+    // A list that is no regular file of a sane size is left as it is, with one line on
+    // standard error, at once: a FIFO would wait for a writer, a link to an endless device
+    // would take the memory.
+    void anOddListIsLeftAloneWithOneLine_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a FIFO") << "fifo";
+        QTest::newRow("a link to an endless device") << "zero";
+        QTest::newRow("larger than any list") << "large";
+    }
+    void anOddListIsLeftAloneWithOneLine() {
+        QFETCH(QString, kind);
+        BrowseFixture f;
+        f.Data.RecentList = f.Dir.filePath("recently-used.xbel");
+        const QByteArray list = QFile::encodeName(f.Data.RecentList);
+        QBuffer errors;
+        errors.open(QIODevice::WriteOnly);
+        f.Data.Errors = &errors;
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(list.constData(), 0600), 0);
+        else if (kind == "zero")
+            QCOMPARE(::symlink("/dev/zero", list.constData()), 0);
+        else {
+            QFile large(f.Data.RecentList);
+            QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(qint64(17) << 20));
+        }
+        f.Start();
+        QCOMPARE(f.List.Lines.size(), 3);
+        QVERIFY2(errors.data().startsWith("velmora: " + list + ": ") &&
+                     errors.data().count('\n') == 1,
+                 errors.data().constData());
+        struct stat status;
+        QCOMPARE(::lstat(list.constData(), &status), 0);
+        QVERIFY(kind == "fifo"   ? S_ISFIFO(status.st_mode)
+                : kind == "zero" ? S_ISLNK(status.st_mode)
+                                 : status.st_size == qint64(17) << 20);
+    }
+
+    // Two programs recording at once each merge into what the other wrote: no entry is lost.
+    void twoProgramsRecordingAtOnceLoseNoEntry() {
+        QTemporaryDir dir;
+        const QString list = dir.filePath("recently-used.xbel");
+        constexpr int Each = 30;
+        auto record = [&](const QString& prefix) {
+            for (int i = 0; i < Each; ++i)
+                RecordRecentProject(list,
+                                    dir.filePath(QStringLiteral("%1 %2.vlp").arg(prefix).arg(i)),
+                                    QDateTime::currentDateTimeUtc());
+        };
+        std::thread first(record, QStringLiteral("первый"));
+        std::thread second(record, QStringLiteral("второй"));
+        first.join();
+        second.join();
+        QCOMPARE(RecentEntries(ReadBytes(list)).size(), 2 * Each);
     }
 
     void aCreatedProjectIsRecordedOnceItExists() {

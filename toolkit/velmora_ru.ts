@@ -49,7 +49,7 @@
         <translation>Строка %1: %2</translation>
     </message>
     <message>
-        <location filename="../textfile/textfile.cpp" line="120"/>
+        <location filename="../textfile/textfile.cpp" line="135"/>
         <location filename="../sections/projectfile.cpp" line="93"/>
         <source>The file is empty: it has no first line</source>
         <translation>Файл пуст: в нём нет первой строки</translation>
@@ -141,7 +141,7 @@
         <translation>В тексте %1 символов; образ вмещает не больше %2</translation>
     </message>
     <message>
-        <location filename="../textfile/textfile.cpp" line="112"/>
+        <location filename="../textfile/textfile.cpp" line="94"/>
         <source>The first line reaches %1 bytes without ending, more than the memory at hand allows</source>
         <translation>Первая строка достигла %1 байт и не кончилась: больше, чем позволяет доступная память</translation>
     </message>
@@ -162,39 +162,44 @@
         <translation>Копия прежнего содержимого, сохранённая незавершённой записью, лежит в %1: сначала верните её или удалите. Файл оставлен как был.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="322"/>
+        <location filename="../textfile/replacingfile.cpp" line="324"/>
         <source>Cannot keep a copy of the old content before writing over the file: %1. The file was left as it was.</source>
         <translation>Не удаётся сохранить копию прежнего содержимого перед записью поверх файла: %1. Файл оставлен как был.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="371"/>
+        <location filename="../textfile/replacingfile.cpp" line="373"/>
         <source>Cannot write: %1. The file is as it was.</source>
         <translation>Не удаётся записать: %1. Файл остался как был.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="378"/>
+        <location filename="../textfile/replacingfile.cpp" line="379"/>
         <source>Cannot write: %1. The file could not be brought back: its old content is kept in %2.</source>
         <translation>Не удаётся записать: %1. Вернуть файл не удалось: его прежнее содержимое сохранено в %2.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="486"/>
+        <location filename="../textfile/replacingfile.cpp" line="489"/>
         <source>Cannot bring back the old content from %1: %2</source>
         <translation>Не удаётся вернуть прежнее содержимое из %1: %2</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="496"/>
+        <location filename="../textfile/replacingfile.cpp" line="498"/>
         <source>Cannot remove the copy: %1</source>
         <translation>Не удаётся удалить копию: %1</translation>
     </message>
     <message>
-        <location filename="../velmora/recentlist.cpp" line="103"/>
+        <location filename="../velmora/recentlist.cpp" line="107"/>
         <source>Not a list of recent files</source>
         <translation>Это не список недавних файлов</translation>
     </message>
     <message>
-        <location filename="../velmora/recentlist.cpp" line="142"/>
+        <location filename="../velmora/recentlist.cpp" line="146"/>
         <source>Not a list of recent files: line %1: %2</source>
         <translation>Это не список недавних файлов: строка %1: %2</translation>
+    </message>
+    <message>
+        <location filename="../velmora/recentlist.cpp" line="206"/>
+        <source>The list of recent files holds more than %1 bytes</source>
+        <translation>В списке недавних файлов больше %1 байт</translation>
     </message>
     <message>
         <location filename="../textfile/failure.h" line="54"/>

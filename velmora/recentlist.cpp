@@ -13,6 +13,10 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 const QString BookmarkNamespace =
@@ -148,18 +152,61 @@ QByteArray MergedList(const QByteArray& old, const QString& list, const QString&
 
 } // namespace
 
-void RecordRecentProject(const QString& list, const QString& project, const QDateTime& now) {
+QByteArray RecentListWith(const QByteArray& old, const QString& list, const QString& project,
+                          const QDateTime& now) {
     const QString uri = FileUri(project);
     const QString stamp = now.toUTC().toString(Qt::ISODateWithMs);
+    return old.trimmed().isEmpty() ? NewList(uri, stamp) : MergedList(old, list, uri, stamp);
+}
+
+namespace {
+
+// The largest list that is read: desktops keep theirs far smaller, and a link to a device
+// must not take the memory.
+constexpr qint64 LargestList = 16 << 20;
+
+// Holds a lock file beside the list while it lives, so that two programs that record at once
+// each merge into what the other wrote. Other programs that keep the list do not take it,
+// and a lock that cannot be had soon is gone without: the list is a convenience.
+class ListLock {
+public:
+    explicit ListLock(const QString& list) {
+        const QByteArray path = PathBytes(list);
+        const QByteArray name =
+            FolderOf(path) + "/." + path.mid(path.lastIndexOf('/') + 1) + ".velmora-lock";
+        Fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        for (int tries = 0; Fd >= 0 && ::flock(Fd, LOCK_EX | LOCK_NB) != 0 && tries < 300; ++tries)
+            ::usleep(10000);
+    }
+    ~ListLock() {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+    ListLock(const ListLock&) = delete;
+    ListLock& operator=(const ListLock&) = delete;
+
+private:
+    int Fd = -1;
+};
+
+} // namespace
+
+void RecordRecentProject(const QString& list, const QString& project, const QDateTime& now) {
+    QDir().mkpath(QFileInfo(list).path());
+    const ListLock lock(list);
     QFile file(list);
     QByteArray old;
-    if (file.exists()) {
-        OpenForReading(file);
-        old = file.readAll();
+    if (PathExists(list)) {
+        OpenRegularForReading(file);
+        // Read one byte past the bound, so that a file growing meanwhile is caught too.
+        old = file.size() > LargestList ? QByteArray(LargestList + 1, ' ')
+                                        : file.read(LargestList + 1);
+        if (old.size() > LargestList)
+            throw Failure(QCoreApplication::translate(
+                              "Failure", "The list of recent files holds more than %1 bytes")
+                              .arg(LargestList),
+                          list);
         file.close();
     }
-    const QByteArray bytes =
-        old.trimmed().isEmpty() ? NewList(uri, stamp) : MergedList(old, list, uri, stamp);
-    QDir().mkpath(QFileInfo(list).path());
-    WriteFileAtomically(list, bytes);
+    WriteFileAtomically(list, RecentListWith(old, list, project, now));
 }
