@@ -9,7 +9,28 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fstream>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
+
+// The bytes of address space the process holds now (Linux's VmSize).
+qint64 AddressSpace() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    qint64 kilobytes = 0;
+    std::string rest;
+    while (status >> key) {
+        if (key == "VmSize:" && status >> kilobytes)
+            return kilobytes * 1024;
+        std::getline(status, rest);
+    }
+    return 0;
+}
 
 // A progress window that records, in order, what the run did to it, as does the toolkit.
 class ScriptedInfo : public InfoWindow, public Label {
@@ -230,6 +251,57 @@ private slots:
             QVERIFY2(said.startsWith("trasko: " + PathBytes(path) + errors), said.constData());
     }
 #endif
+
+    // A run takes no more memory than its budget for the line and its recoded copy, growth
+    // of the line's buffer included: in a child whose address space is held to what it had
+    // plus the budget (and a little for the program's own needs), a line that fits the
+    // budget is recoded, and one that never ends fails with the budget's words, not by
+    // running out of memory.
+    void theFirstLineStaysWithinItsBudget_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("reported");
+        QTest::newRow("a line that fits") << "fits.txt" << QString();
+        QTest::newRow("a line that never ends") << "/dev/zero"
+                                                << "without ending";
+    }
+    void theFirstLineStaysWithinItsBudget() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer's shadow memory leaves no address space to hold a run to");
+#endif
+        QFETCH(QString, input);
+        QFETCH(QString, reported);
+        TraskoFixture f;
+        constexpr qint64 Budget = 48 << 20;
+        // Recoded, the line and its copy take 40 MiB of the 48.
+        WriteBytes(f.Dir.filePath("fits.txt"), QByteArray(20 << 20, 'a') + "\r\n");
+        const QString path = input.startsWith('/') ? input : f.Dir.filePath(input);
+        const QString errors = f.Dir.filePath("errors");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            rlimit limit{};
+            ::getrlimit(RLIMIT_AS, &limit);
+            limit.rlim_cur = rlim_t(AddressSpace() + Budget + (16 << 20));
+            ::setrlimit(RLIMIT_AS, &limit);
+            NoInfoWindow info;
+            ScriptedToolkit ui;
+            QFile out(errors);
+            out.open(QIODevice::WriteOnly);
+            trasko::Support job;
+            job.Budget = Budget;
+            const int status = job.Main(path, f.Program, info, ui, out);
+            out.close();
+            ::_exit(status);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const QString said = QString::fromLocal8Bit(ReadBytes(errors));
+        QVERIFY2(WIFEXITED(status), "the run ended by a signal");
+        QCOMPARE(WEXITSTATUS(status), reported.isEmpty() ? 0 : 1);
+        if (reported.isEmpty())
+            QCOMPARE(ReadBytes(path + ".bin").size(), (20 << 20) + 2);
+        else
+            QVERIFY2(said.contains(reported), qPrintable(said));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTrasko)

@@ -90,7 +90,18 @@ void ReadFailed(const QFile& file) {
 QByteArray ReadFirstLine(const QString& path, qint64 memoryBudget) {
     QFile file(path);
     OpenForReading(file);
+    const auto tooLong = [&](qint64 reached) {
+        return Failure(QCoreApplication::translate(
+                           "Failure", "The first line reaches %1 bytes without ending, more "
+                                      "than the memory at hand allows")
+                           .arg(reached),
+                       path);
+    };
     QByteArray line;
+    // A regular file's line is no longer than the file: its room is taken once. A stream's
+    // grows by doubling, and while it moves the old room and the new are both held.
+    if (file.size() > 0)
+        line.reserve(qsizetype(std::min(file.size(), memoryBudget)));
     char block[4096];
     for (;;) {
         const qint64 got = file.read(block, sizeof block);
@@ -100,24 +111,29 @@ QByteArray ReadFirstLine(const QString& path, qint64 memoryBudget) {
             break;
         const QByteArrayView view(block, got);
         const qsizetype lf = view.indexOf('\n');
+        const qint64 needed = line.size() + (lf >= 0 ? lf : got);
+        if (needed > line.capacity()) {
+            const qint64 held = line.capacity();
+            const qint64 room = std::min(std::max(needed, 2 * held), memoryBudget - held);
+            // A stream without a line end (a device, a file of zeros) would take all memory.
+            if (room < needed)
+                throw tooLong(needed);
+            line.reserve(qsizetype(room));
+        }
         if (lf >= 0) {
             line.append(view.first(lf));
             if (line.endsWith('\r'))
                 line.chop(1);
+            // The room a short first line of a long file took is given back.
+            line.squeeze();
             return line;
         }
         line.append(view);
-        // A stream without a line end (a device, a file of zeros) would take all memory.
-        if (line.size() > memoryBudget)
-            throw Failure(QCoreApplication::translate(
-                              "Failure", "The first line reaches %1 bytes without ending, more "
-                                         "than the memory at hand allows")
-                              .arg(line.size()),
-                          path);
     }
     if (line.isEmpty())
         throw Failure(
             QCoreApplication::translate("Failure", "The file is empty: it has no first line"),
             path);
+    line.squeeze();
     return line;
 }

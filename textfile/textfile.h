@@ -22,7 +22,8 @@ qint64 MemoryBudget();
 
 // The first line of a file without its line end, read up to the first line end and no
 // further. Fails when the file cannot be read or is empty, so that it has no first line,
-// and when the line grows past `memoryBudget` bytes.
+// and when the line would take more than `memoryBudget` bytes of memory, counting the room
+// its buffer holds while it grows.
 QByteArray ReadFirstLine(const QString& path, qint64 memoryBudget = MemoryBudget());
 
 // Opens `file` for reading (with `extra` modes such as Unbuffered); fails, naming it.

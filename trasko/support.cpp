@@ -38,9 +38,14 @@ int trasko::Support::Main(const QString& argument, const QString& programFolder,
     try {
         info.Show();
         Codes = LoadCodeTable(programFolder);
-        SourceText = ReadFirstLine(argument);
+        // Half for the line as read, half for its recoded copy; the output is written from
+        // the copy itself, with no third one.
+        SourceText = ReadFirstLine(argument, (Budget > 0 ? Budget : MemoryBudget()) / 2);
         RecodeSource(info);
-        WriteFileAtomically(argument + QStringLiteral(".bin"), RecodedText + LineEnd.toByteArray());
+        ReplacingFile output(argument + QStringLiteral(".bin"));
+        output.Write(RecodedText);
+        output.Write(LineEnd);
+        output.Commit();
     } catch (...) {
         const Failure failure = CaughtFailure(argument);
         info.Close();

@@ -42,6 +42,9 @@ struct Support {
     QByteArray SourceText;
     // The first line in the notebook's code.
     QByteArray RecodedText;
+    // The memory the run may take for the line and its recoded copy; 0 for a quarter of what
+    // can be had now (MemoryBudget).
+    qint64 Budget = 0;
 
     // Recodes SourceText into RecodedText, showing each character's number as it goes.
     void RecodeSource(InfoWindow& info);
