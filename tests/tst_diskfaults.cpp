@@ -2,6 +2,7 @@
 #include "fixtures.h"
 #include "outputs.h"
 #include "projectfile.h"
+#include "replacingfile.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -109,21 +110,43 @@ class TestDiskFaults : public QObject {
     Q_OBJECT
 
 private slots:
-    void aFullDiskLeavesTheEarlierFile_data() { EveryOutput(); }
+    // A full disk leaves the earlier file byte for byte: renamed, and written in place where
+    // it has a second name, whether the copy of its old content finds no room (the save is
+    // refused) or the write over it does (the copy is written back).
+    void aFullDiskLeavesTheEarlierFile_data() {
+        QTest::addColumn<Output>("output");
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<qint64>("room");
+        for (const Output& output : Outputs)
+            for (const bool inPlace : {false, true})
+                for (const qint64 room : {8192, 28672})
+                    QTest::addRow("%s%s, %lld bytes left", output.Name, inPlace ? ", in place" : "",
+                                  room)
+                        << output << inPlace << room;
+    }
     void aFullDiskLeavesTheEarlierFile() {
         QFETCH(Output, output);
+        QFETCH(bool, inPlace);
+        QFETCH(qint64, room);
         SmallDisk disk("1m");
         QVERIFY2(disk.Mounted, "the tmpfs could not be mounted");
         const ReachableProgram program;
         WriteBytes(disk.File("in.txt"), QByteArray(120000, 'x') + "\r\nsecond\r\n");
-        WriteBytes(disk.File(output.Target), EarlierOutput);
-        disk.FillUpTo(16384);
+        const QByteArray earlier = QByteArray(20000, 'e') + "\r\n";
+        WriteBytes(disk.File(output.Target), earlier);
+        if (inPlace)
+            QVERIFY(::link(QFile::encodeName(disk.File(output.Target)).constData(),
+                           QFile::encodeName(disk.File("other name")).constData()) == 0);
+        disk.FillUpTo(room);
         const QStringList before = FolderEntries(disk.Path);
 
         const QString reported = output.Write(disk.Path, program.path(), program.path() + "/linjo");
         QVERIFY2(!reported.isEmpty(), "the failure went unreported");
         qInfo("%s: %s", output.Name, qPrintable(reported.trimmed()));
-        QCOMPARE(ReadBytes(disk.File(output.Target)), EarlierOutput);
+        QVERIFY2(reported.contains("No space left on device"), qPrintable(reported));
+        QCOMPARE(ReadBytes(disk.File(output.Target)), earlier);
+        if (inPlace)
+            QCOMPARE(ReadBytes(disk.File("other name")), earlier);
         QCOMPARE(FolderEntries(disk.Path), before);
     }
 
@@ -238,8 +261,16 @@ private slots:
         qunsetenv("XDG_CACHE_HOME");
     }
 
-    // Killed at any moment of a save, the project file is the old one or the new one, whole.
+    // Killed at any moment of a save, the project file is the old one or the new one, whole;
+    // written in place, it may be neither, and then its copy beside it holds the old one,
+    // which brings it back.
+    void aKilledSaveLeavesOldOrNew_data() {
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("renamed") << false;
+        QTest::newRow("in place") << true;
+    }
     void aKilledSaveLeavesOldOrNew() {
+        QFETCH(bool, inPlace);
         SmallDisk disk("256m");
         QVERIFY2(disk.Mounted, "the tmpfs could not be mounted");
         const QString path = disk.File("book.vlp");
@@ -259,7 +290,11 @@ private slots:
         const qint64 span = timer.elapsed() + 5;
         QFile::remove(disk.File("timing.vlp"));
 
-        int sawOld = 0, sawNew = 0;
+        if (inPlace)
+            QVERIFY(::link(QFile::encodeName(path).constData(),
+                           QFile::encodeName(disk.File("other.vlp")).constData()) == 0);
+        const QString copy = disk.File(".book.vlp.velmora-backup");
+        int sawOld = 0, sawNew = 0, sawCopy = 0;
         for (int run = 0; run < 50; ++run) {
             SaveProject(old, path);
             QProcess helper;
@@ -270,13 +305,24 @@ private slots:
             if (helper.state() == QProcess::Running && helper.processId() > 0)
                 ::kill(pid_t(helper.processId()), SIGKILL);
             helper.waitForFinished();
+            if (!LeftCopyOf(path).isEmpty()) {
+                QCOMPARE(LeftCopyOf(path), copy);
+                QCOMPARE(ReadBytes(copy), earlier);
+                RestoreLeftCopy(path, copy);
+                QCOMPARE(ReadBytes(path), earlier);
+                ++sawCopy;
+                continue;
+            }
             const QByteArray now = ReadBytes(path);
             QVERIFY2(now == earlier || now == fresh,
                      qPrintable(QString("run %1: %2 bytes").arg(run).arg(now.size())));
+            if (inPlace)
+                QCOMPARE(ReadBytes(disk.File("other.vlp")), now);
             (now == earlier ? sawOld : sawNew)++;
         }
-        qInfo("50 kills: old file %d times, new file %d times; left in the folder: %s", sawOld,
-              sawNew, qPrintable(FolderEntries(disk.Path).join(' ')));
+        qInfo("50 kills: old file %d times, new file %d times, the copy brought back %d times; "
+              "left in the folder: %s",
+              sawOld, sawNew, sawCopy, qPrintable(FolderEntries(disk.Path).join(' ')));
     }
 };
 

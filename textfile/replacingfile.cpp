@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -285,46 +286,64 @@ void ReplacingFile::OpenInPlace() {
 }
 
 void ReplacingFile::KeepCopy() {
-    int error = ENOENT;
+    const auto refused = [&](const QByteArray& name) {
+        return Failure(
+            Translated(QT_TRANSLATE_NOOP("Failure",
+                                         "A copy of the old content, kept by a save that did not "
+                                         "end, is in %1: bring it back or remove it first. The "
+                                         "file was left as it was."))
+                .arg(PathFromBytes(name)),
+            Path);
+    };
+    int firstError = 0;
     for (const QByteArray& name : CopyNames(Target)) {
-        // The cache folder is made where it is not there yet; beside the file it is.
-        ::mkdir(FolderOf(FolderOf(name)).constData(), 0700);
-        ::mkdir(FolderOf(name).constData(), 0700);
-        CopyFd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (CopyFd >= 0) {
-            Copy = name;
-            break;
-        }
-        error = errno;
         // A copy already there holds what an earlier save that did not end kept: it is the
         // user's to bring back, and is never written over.
-        if (error == EEXIST)
-            throw Failure(
-                Translated(QT_TRANSLATE_NOOP(
-                               "Failure",
-                               "A copy of the old content, kept by a save that did not end, is "
-                               "in %1: bring it back or remove it first. The file was left as "
-                               "it was."))
-                    .arg(PathFromBytes(name)),
-                Path);
-    }
-    if (CopyFd >= 0) {
-        ::flock(CopyFd, LOCK_EX | LOCK_NB);
-        const bool noRoom = ActiveWriteFaults() && ActiveWriteFaults()->NoRoomForCopy;
-        error = CopyContent(Fd, CopyFd, noRoom ? 0 : -1);
-        if (!error && ::fsync(CopyFd) != 0)
-            error = errno;
+        struct stat there;
+        if (::lstat(name.constData(), &there) == 0)
+            throw refused(name);
+        // The cache folder is made where it is not there yet; beside the file it is.
+        const QByteArray folder = FolderOf(name);
+        ::mkdir(FolderOf(folder).constData(), 0700);
+        ::mkdir(folder.constData(), 0700);
+        // Written under a temporary name and named a copy only once it is whole, so that a
+        // copy found under its name always holds the whole old content.
+        QByteArray part = folder + '/' + TemporaryPrefix.toByteArray() + "XXXXXX";
+        CopyFd = ::mkostemp(part.data(), O_CLOEXEC);
+        int error = CopyFd < 0 ? errno : 0;
         if (!error) {
-            SyncFolder(Copy);
-            return;
+            ::flock(CopyFd, LOCK_EX | LOCK_NB);
+            RemoveLeftTemporaries(folder);
+            const bool noRoom = ActiveWriteFaults() && ActiveWriteFaults()->NoRoomForCopy;
+            error = CopyContent(Fd, CopyFd, noRoom ? 0 : -1);
+            if (!error && ::fsync(CopyFd) != 0)
+                error = errno;
+            if (!error && ::renameat2(AT_FDCWD, part.constData(), AT_FDCWD, name.constData(),
+                                      RENAME_NOREPLACE) != 0) {
+                error = errno;
+                // A file system that cannot refuse to replace: the name was free just now.
+                if (error == EINVAL && ::lstat(name.constData(), &there) != 0)
+                    error = ::rename(part.constData(), name.constData()) == 0 ? 0 : errno;
+            }
+            if (!error) {
+                Copy = name;
+                SyncFolder(Copy);
+                return;
+            }
+            ::unlink(part.constData());
+            ::close(CopyFd);
+            CopyFd = -1;
+            if (error == EEXIST)
+                throw refused(name);
         }
-        DropCopy();
+        if (!firstError)
+            firstError = error;
     }
     throw Failure(
         Translated(QT_TRANSLATE_NOOP("Failure", "Cannot keep a copy of the old content before "
                                                 "writing over the file: %1. The file was left "
                                                 "as it was."))
-            .arg(qt_error_string(error)),
+            .arg(qt_error_string(firstError ? firstError : ENOENT)),
         Path);
 }
 

@@ -146,43 +146,43 @@
         <translation>Первая строка достигла %1 байт и не кончилась: больше, чем позволяет доступная память</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="30"/>
+        <location filename="../textfile/replacingfile.cpp" line="31"/>
         <source>Cannot open for writing: %1</source>
         <translation>Не удаётся открыть для записи: %1</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="31"/>
+        <location filename="../textfile/replacingfile.cpp" line="32"/>
         <location filename="../textfile/textwriter.cpp" line="20"/>
         <source>Cannot write: %1</source>
         <translation>Не удаётся записать: %1</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="303"/>
+        <location filename="../textfile/replacingfile.cpp" line="290"/>
         <source>A copy of the old content, kept by a save that did not end, is in %1: bring it back or remove it first. The file was left as it was.</source>
         <translation>Копия прежнего содержимого, сохранённая незавершённой записью, лежит в %1: сначала верните её или удалите. Файл оставлен как был.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="324"/>
+        <location filename="../textfile/replacingfile.cpp" line="343"/>
         <source>Cannot keep a copy of the old content before writing over the file: %1. The file was left as it was.</source>
         <translation>Не удаётся сохранить копию прежнего содержимого перед записью поверх файла: %1. Файл оставлен как был.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="373"/>
+        <location filename="../textfile/replacingfile.cpp" line="392"/>
         <source>Cannot write: %1. The file is as it was.</source>
         <translation>Не удаётся записать: %1. Файл остался как был.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="379"/>
+        <location filename="../textfile/replacingfile.cpp" line="398"/>
         <source>Cannot write: %1. The file could not be brought back: its old content is kept in %2.</source>
         <translation>Не удаётся записать: %1. Вернуть файл не удалось: его прежнее содержимое сохранено в %2.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="489"/>
+        <location filename="../textfile/replacingfile.cpp" line="508"/>
         <source>Cannot bring back the old content from %1: %2</source>
         <translation>Не удаётся вернуть прежнее содержимое из %1: %2</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="498"/>
+        <location filename="../textfile/replacingfile.cpp" line="517"/>
         <source>Cannot remove the copy: %1</source>
         <translation>Не удаётся удалить копию: %1</translation>
     </message>
@@ -197,7 +197,7 @@
         <translation>Это не список недавних файлов: строка %1: %2</translation>
     </message>
     <message>
-        <location filename="../velmora/recentlist.cpp" line="206"/>
+        <location filename="../velmora/recentlist.cpp" line="205"/>
         <source>The list of recent files holds more than %1 bytes</source>
         <translation>В списке недавних файлов больше %1 байт</translation>
     </message>
