@@ -71,8 +71,12 @@ public:
         bool Enabled() const override { return true; }
     } Delete;
     int Line = -1;
-    void Clear() override { Line = -1; }
-    void AddItem(const QString&) override {}
+    void SetLabels(std::function<QString(int)>) override {}
+    void Refill(int) override { Line = -1; }
+    void Inserted(int, int) override {}
+    void Removed(int, int) override {}
+    void Moved(int, int) override {}
+    void Relabelled(int) override {}
     int ListIndex() const override { return Line; }
     void Select(int index) override { Line = index; }
     void SetCurrent(int index) override { Line = index; }

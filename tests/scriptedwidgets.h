@@ -8,23 +8,56 @@
 
 // Scripted stand-ins for the widgets, recording what the logic did to them.
 
+// The list as the logic changed it: a refill asks every label, and each change of some
+// lines changes only those, so that a change told wrongly shows against Refilled().
 class ScriptedListBox : public ListBox {
 public:
     QStringList Lines;
     int Selected = -1;
     int Current = -1;
 
-    void Clear() override {
+    void SetLabels(std::function<QString(int)> label) override { Label = std::move(label); }
+    void Refill(int count) override {
         Lines.clear();
+        for (int i = 0; i < count; ++i)
+            Lines.append(Label(i));
         Selected = Current = -1;
     }
-    void AddItem(const QString& line) override { Lines.append(line); }
+    void Inserted(int first, int count) override {
+        for (int i = first; i < first + count; ++i)
+            Lines.insert(i, Label(i));
+        Selected = -1;
+    }
+    void Removed(int first, int count) override {
+        Lines.remove(first, count);
+        Selected = -1;
+    }
+    void Moved(int from, int to) override {
+        Lines.move(from, to);
+        Selected = -1;
+    }
+    void Relabelled(int first) override {
+        for (int i = first; i < Lines.size(); ++i)
+            Lines[i] = Label(i);
+        Selected = -1;
+    }
     int ListIndex() const override { return Selected; }
     void Select(int index) override { Selected = Current = index; }
     void SetCurrent(int index) override { Current = index; }
     int CurrentLine() const override { return Current; }
     void SetToolTips(std::function<QString(int)> tip) override { ToolTip = std::move(tip); }
     std::function<QString(int)> ToolTip;
+
+    // What a refill of as many lines would show now.
+    QStringList Refilled() const {
+        QStringList lines;
+        for (int i = 0; i < Lines.size(); ++i)
+            lines.append(Label(i));
+        return lines;
+    }
+
+private:
+    std::function<QString(int)> Label;
 };
 
 class ScriptedButton : public PushButton {

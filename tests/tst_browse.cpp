@@ -820,6 +820,8 @@ private slots:
         const QList<Section> before = table();
         action(f);
         const QList<Section> after = table();
+        // The lines each change told the list of are those a refill would show.
+        QCOMPARE(f.List.Lines, f.List.Refilled());
         const QByteArray saved = ReadBytes(f.Project());
         int undone = 0;
         while (!f.Browse.UndoName().isEmpty()) {
@@ -829,6 +831,7 @@ private slots:
         QCOMPARE(undone, steps);
         QCOMPARE(table(), before);
         QCOMPARE(f.List.Lines.size(), before.size());
+        QCOMPARE(f.List.Lines, f.List.Refilled());
         int redone = 0;
         while (!f.Browse.RedoName().isEmpty()) {
             f.Browse.Redo();
@@ -836,7 +839,137 @@ private slots:
         }
         QCOMPARE(redone, steps);
         QCOMPARE(table(), after);
+        QCOMPARE(f.List.Lines, f.List.Refilled());
         QCOMPARE(ReadBytes(f.Project()), saved);
+    }
+
+    // A change after an undo drops what was undone: it cannot come back beside the new one.
+    void aNewChangeAfterAnUndoDropsTheUndone() {
+        BrowseFixture f;
+        f.Start();
+        f.List.Selected = 1;
+        f.Browse.Command2Click();
+        f.Browse.Undo();
+        f.Dialogs.InputAnswers = {"New"};
+        f.Browse.Command1Click();
+        f.Browse.Undo();
+        f.Browse.Undo(); // nothing left: the delete was undone before the add
+        QCOMPARE(f.List.Lines, (QStringList{"Intro (0)", "Part (5)", "End (10)"}));
+        QCOMPARE(f.List.Lines, f.List.Refilled());
+        QCOMPARE(f.Browse.UndoName(), QString());
+        f.Browse.Redo();
+        QCOMPARE(f.List.Lines.last(), QStringLiteral("New (0)"));
+        QCOMPARE(f.Browse.RedoName(), QString());
+    }
+
+    // The saved mark: once a change is made after an undo past a save, the saved table can no
+    // longer be reached, and Ctrl+O asks; an undo and a redo back to it ask nothing.
+    void theSavedMarkFollowsTheHistory_data() {
+        QTest::addColumn<bool>("newChange");
+        QTest::newRow("undone past the save, then a new change") << true;
+        QTest::newRow("undone and redone back to the save") << false;
+    }
+    void theSavedMarkFollowsTheHistory() {
+        QFETCH(bool, newChange);
+        BrowseFixture f;
+        f.Start();
+        f.List.Selected = 1;
+        f.Browse.Command2Click();
+        f.Browse.Command4Click();
+        f.Browse.Undo();
+        if (newChange) {
+            f.Dialogs.InputAnswers = {"New"};
+            f.Browse.Command1Click();
+            f.Browse.OpenProject(); // the question cancelled
+            QCOMPARE(f.Dialogs.SaveQuestions.size(), 1);
+            f.Browse.Undo(); // back where the history was, but not where the file is
+        } else {
+            f.Browse.Redo();
+        }
+        f.Dialogs.SaveQuestions.clear();
+        f.Browse.OpenProject(); // the open dialog cancelled
+        QCOMPARE(f.Dialogs.SaveQuestions.size(), newChange ? 1 : 0);
+    }
+
+    // A rename alone, and a change of the text alone, are each one step that takes the
+    // section back as it was.
+    void anEditOfTheNameOrTheTextAloneIsOneStep_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("renamed") << "World"
+                                 << "Renamed";
+        QTest::newRow("the text changed") << "Word"
+                                          << "Part";
+        QTest::newRow("both") << "Worlds"
+                              << "Parts";
+    }
+    void anEditOfTheNameOrTheTextAloneIsOneStep() {
+        QFETCH(QString, text);
+        QFETCH(QString, name);
+        BrowseFixture f;
+        f.Start();
+        f.Editor.Typing = [&](ScriptedTextBox& t, ScriptedTextBox& n) {
+            t.Value = text;
+            n.Value = name;
+        };
+        f.List.Selected = 1;
+        f.Browse.TopListDblClick();
+        QCOMPARE(f.Data.ProjectSections[1].Name, name);
+        QCOMPARE(f.Data.ProjectSections[1].Text, text);
+        QCOMPARE(f.Browse.UndoName(), QStringLiteral("правка «%1»").arg(name));
+        f.Browse.Undo();
+        QCOMPARE(f.Data.ProjectSections[1].Name, QStringLiteral("Part"));
+        QCOMPARE(f.Data.ProjectSections[1].Text, QStringLiteral("World"));
+        QCOMPARE(f.Browse.UndoName(), QString());
+        QCOMPARE(f.List.Lines, (QStringList{"Intro (0)", "Part (5)", "End (10)"}));
+        f.Browse.Redo();
+        QCOMPARE(f.Data.ProjectSections[1].Name, name);
+        QCOMPARE(f.Data.ProjectSections[1].Text, text);
+        QCOMPARE(f.List.Lines, f.List.Refilled());
+    }
+
+    // A redo of a move makes the moved line the keyboard's, where the move put it.
+    void aRedoOfAMoveMakesTheMovedLineCurrent() {
+        BrowseFixture f;
+        f.Start();
+        f.List.Selected = 0;
+        f.Browse.MoveDown();
+        f.Browse.Undo();
+        QCOMPARE(f.List.Current, 0);
+        f.Browse.Redo();
+        QCOMPARE(f.List.Current, 1);
+        QCOMPARE(f.List.Lines, (QStringList{"Part (5)", "Intro (0)", "End (10)"}));
+    }
+
+    // A line dropped on its own upper or lower half stays where it was: no change is made.
+    void aLineDroppedOnItselfStays_data() {
+        QTest::addColumn<int>("before");
+        QTest::newRow("its upper half") << 1;
+        QTest::newRow("its lower half") << 2;
+    }
+    void aLineDroppedOnItselfStays() {
+        QFETCH(int, before);
+        BrowseFixture f;
+        f.Start();
+        f.Browse.TopListDrop(1, before);
+        QCOMPARE(f.List.Lines, (QStringList{"Intro (0)", "Part (5)", "End (10)"}));
+        QCOMPARE(f.Browse.UndoName(), QString());
+    }
+
+    // A project opened with Ctrl+O is recorded among the recent files, as one opened at the
+    // start is.
+    void aProjectOpenedWithCtrlOIsRecorded() {
+        BrowseFixture f;
+        f.Data.RecentList = f.Dir.filePath("recently-used.xbel");
+        f.Start();
+        const QString other = f.Dir.filePath("другой проект.vlp");
+        WriteBytes(other, "0\r\n00000\r\nOther\r\n");
+        f.Dialogs.OpenAnswers = {other};
+        f.Browse.OpenProject();
+        QCOMPARE(f.Data.ProjectPath, other);
+        const QList<RecentEntry> entries = RecentEntries(ReadBytes(f.Data.RecentList));
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(QUrl(entries.last().Href).toLocalFile(), other);
     }
 
     // The menu names what an undo takes back; an undo brings its line back as the current
@@ -890,6 +1023,20 @@ private slots:
         QCOMPARE(f.Dialogs.Messages[0].Kind, Icon::Information);
     }
 
+    // With one match in the whole project, F3 and Shift+F3 find that one again.
+    void aLoneMatchIsFoundAgain() {
+        BrowseFixture f;
+        f.Start();
+        f.Dialogs.InputAnswers = {"wor"};
+        f.Browse.Find();
+        QCOMPARE(f.List.Selected, 1);
+        f.Browse.FindNext();
+        QCOMPARE(f.List.Selected, 1);
+        f.Browse.FindPrevious();
+        QCOMPARE(f.List.Selected, 1);
+        QVERIFY(f.Dialogs.Messages.isEmpty());
+    }
+
     // The room box says what the compiler would lay out, and writes nothing.
     void theImagesRoomIsShownWithoutWriting_data() {
         QTest::addColumn<int>("firstText");
@@ -910,14 +1057,23 @@ private slots:
         f.Browse.ImageRoom();
         QCOMPARE(f.Dialogs.Messages.size(), 1);
         const QStringList lines = f.Dialogs.Messages[0].Text.split('\n');
+        // Each text and a separator: 5 + 1, 0 + 1 and the first text + 1.
+        const int texts = firstText + 8, image = 24 + texts + 2;
         QCOMPARE(lines.value(0), QStringLiteral("Разделов: 3"));
         QCOMPARE(lines.value(1), QStringLiteral("Оглавление: 24 байт"));
+        QCOMPARE(lines.value(2), QStringLiteral("Тексты: %1 байт").arg(texts));
+        QCOMPARE(lines.value(3), QStringLiteral("Образ: %1 байт").arg(image));
         QCOMPARE(lines.value(4), last);
         QCOMPARE(f.Dialogs.Messages[0].Title, QStringLiteral("Размер образа"));
         QCOMPARE(f.Dialogs.Messages[0].Kind, Icon::Information);
         QCOMPARE(FolderEntries(f.Dir.path()), (QStringList{"book.vlp", "program"}));
         QCOMPARE(f.List.ToolTip(1),
                  QStringLiteral("5 символов текста, с байта %1 образа").arg(24 + firstText + 1));
+        // The figure is the compiler's own: the image it writes is that long.
+        if (firstText < 32767) {
+            f.Browse.Command5Click();
+            QCOMPARE(QFileInfo(f.Dir.filePath("book.bin")).size(), qint64(image));
+        }
     }
 
     // Another project takes the open one's place as at a start with it; changes not yet

@@ -174,13 +174,14 @@ Toolkit::Choice QtToolkit::Choose(const QString& question, const QString& first,
     return Choice::None;
 }
 
-// The lines of a list box, back to back in one string. Lines added wait until Publish,
-// which shows them all in one step: a refill of a million lines is one change of the view.
+// The lines of a list box, counted: each label is formed when the view shows its line, and a
+// change tells the view which rows it removed, inserted or moved, so that a change of a
+// million-line list costs what it changes and the lines in sight.
 class LineModel : public QAbstractListModel {
 public:
     explicit LineModel(QListView* view) : QAbstractListModel(view), View(view) {}
 
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : Shown; }
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : Count; }
 
     // A line may be dragged where its view lets it; the view says what a drop does.
     Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -189,101 +190,119 @@ public:
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role == Qt::ToolTipRole && ToolTip && index.row() >= 0 && index.row() < Shown)
-            return ToolTip(index.row());
-        if (role != Qt::DisplayRole || index.row() < 0 || index.row() >= Shown)
+        if (index.row() < 0 || index.row() >= Count)
             return {};
-        const qsizetype start = Starts[size_t(index.row())];
-        const qsizetype end =
-            size_t(index.row()) + 1 < Starts.size() ? Starts[size_t(index.row()) + 1] : Text.size();
-        return QString::fromUtf8(QByteArrayView(Text).sliced(start, end - start));
+        if (role == Qt::ToolTipRole && ToolTip)
+            return ToolTip(index.row());
+        if (role == Qt::DisplayRole && Label)
+            return Label(index.row());
+        return {};
     }
 
-    void SetToolTips(std::function<QString(int)> tip) { ToolTip = std::move(tip); }
+    std::function<QString(int)> Label, ToolTip;
 
-    void Clear() {
+    void Refill(int count) {
         // A refill keeps the list where the user had scrolled it.
-        if (Shown > 0)
-            Scrolled = View->verticalScrollBar()->value();
+        const int scrolled = View->verticalScrollBar()->value();
         beginResetModel();
-        Text = QByteArray();
-        Starts = {};
-        Shown = 0;
+        Count = count;
         endResetModel();
-    }
-
-    void Add(const QString& line) {
-        if (Starts.size() == size_t(Shown))
-            QTimer::singleShot(0, this, [this] { Publish(); });
-        const qsizetype at = Text.size();
-        Starts.push_back(at);
-        Text.resize(at + Utf8.requiredSpace(line.size()));
-        Text.truncate(Utf8.appendToBuffer(Text.data() + at, line) - Text.constData());
-    }
-
-    void Publish() {
-        if (Starts.size() == size_t(Shown))
-            return;
-        beginInsertRows(QModelIndex(), Shown, int(Starts.size()) - 1);
-        Shown = int(Starts.size());
-        endInsertRows();
-        if (Scrolled > 0) {
+        if (scrolled > 0) {
             // Laid out at once, so that the scroll bar reaches as far as it did.
             View->doItemsLayout();
-            View->verticalScrollBar()->setValue(Scrolled);
-            Scrolled = 0;
+            View->verticalScrollBar()->setValue(scrolled);
         }
+    }
+    void Inserted(int first, int count) {
+        beginInsertRows(QModelIndex(), first, first + count - 1);
+        Count += count;
+        endInsertRows();
+    }
+    void Removed(int first, int count) {
+        beginRemoveRows(QModelIndex(), first, first + count - 1);
+        Count -= count;
+        endRemoveRows();
+    }
+    void Moved(int from, int to) {
+        // The row goes before the row `to` names as the list stood, one further down.
+        if (beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to))
+            endMoveRows();
+    }
+    void Relabelled(int first) {
+        if (first < Count)
+            emit dataChanged(index(first), index(Count - 1), {Qt::DisplayRole});
     }
 
 private:
-    // The lines in UTF-8, whose digits and blanks take one byte each: a million labels take
-    // a third less memory than in 16-bit characters.
-    QByteArray Text;
-    QStringEncoder Utf8{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
-    std::vector<qsizetype> Starts;
-    int Shown = 0;
+    int Count = 0;
     QListView* View;
-    std::function<QString(int)> ToolTip;
-    // Where the list was scrolled to before a refill; 0 once restored.
-    int Scrolled = 0;
 };
 
 QtListBox::QtListBox(QListView* view) : View(view), Model(new LineModel(view)) {
     View->setModel(Model);
 }
 
-void QtListBox::Clear() {
-    Model->Clear();
+void QtListBox::SetLabels(std::function<QString(int)> label) {
+    Model->Label = std::move(label);
 }
 
-void QtListBox::AddItem(const QString& line) {
-    Model->Add(line);
+void QtListBox::Refill(int count) {
+    Model->Refill(count);
+}
+
+void QtListBox::Inserted(int first, int count) {
+    // Cleared first, so that no one sees a selection the change is taking away, and the
+    // view selects no other line in place of a current one removed.
+    Unselect();
+    Model->Inserted(first, count);
+}
+
+void QtListBox::Removed(int first, int count) {
+    // Cleared first, so that no one sees a selection the change is taking away, and the
+    // view selects no other line in place of a current one removed.
+    Unselect();
+    Model->Removed(first, count);
+}
+
+void QtListBox::Moved(int from, int to) {
+    // Cleared first, so that no one sees a selection the change is taking away, and the
+    // view selects no other line in place of a current one removed.
+    Unselect();
+    Model->Moved(from, to);
+}
+
+void QtListBox::Relabelled(int first) {
+    // Cleared first, so that no one sees a selection the change is taking away, and the
+    // view selects no other line in place of a current one removed.
+    Unselect();
+    Model->Relabelled(first);
+}
+
+void QtListBox::Unselect() {
+    View->selectionModel()->clearSelection();
+    View->selectionModel()->clearCurrentIndex();
 }
 
 void QtListBox::Select(int index) {
-    Model->Publish();
     const QModelIndex line = Model->index(index, 0);
     View->setCurrentIndex(line);
     View->scrollTo(line);
 }
 
 void QtListBox::SetCurrent(int index) {
-    Model->Publish();
     View->selectionModel()->setCurrentIndex(Model->index(index, 0), QItemSelectionModel::NoUpdate);
 }
 
 void QtListBox::SetToolTips(std::function<QString(int)> tip) {
-    Model->SetToolTips(std::move(tip));
+    Model->ToolTip = std::move(tip);
 }
 
 int QtListBox::CurrentLine() const {
-    Model->Publish();
     const QModelIndex current = View->currentIndex();
     return current.isValid() ? current.row() : -1;
 }
 
 int QtListBox::ListIndex() const {
-    Model->Publish();
     const QModelIndexList selected = View->selectionModel()->selectedRows();
     return selected.isEmpty() ? -1 : selected.constFirst().row();
 }

@@ -36,13 +36,17 @@ private:
 
 class LineModel;
 
-// A list view over lines kept back to back in one string, so that a million of them take
-// little memory. Lines added are shown together once the handler that adds them returns.
+// A list view whose lines are counted and labelled as they are shown, so that a million of
+// them take no memory of their own.
 class QtListBox : public ListBox {
 public:
     explicit QtListBox(QListView* view);
-    void Clear() override;
-    void AddItem(const QString& line) override;
+    void SetLabels(std::function<QString(int)> label) override;
+    void Refill(int count) override;
+    void Inserted(int first, int count) override;
+    void Removed(int first, int count) override;
+    void Moved(int from, int to) override;
+    void Relabelled(int first) override;
     int ListIndex() const override;
     void Select(int index) override;
     void SetCurrent(int index) override;
@@ -50,6 +54,9 @@ public:
     void SetToolTips(std::function<QString(int)> tip) override;
 
 private:
+    // No line selected and none current, until the logic makes one so.
+    void Unselect();
+
     QListView* View;
     LineModel* Model;
 };

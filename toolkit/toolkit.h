@@ -65,14 +65,25 @@ inline void ShowFileError(Toolkit& toolkit, const QString& path, const QString& 
                        Icon::Critical, reason);
 }
 
-// A list box: single selection, unsorted.
+// A list box: single selection, unsorted. Its lines are counted, not held: each line's text
+// is asked of the labels only when the line is shown, so that a change costs what it
+// changes and not the whole list.
 class ListBox {
 public:
     virtual ~ListBox() = default;
-    // Empties the list.
-    virtual void Clear() = 0;
-    // Appends a line; a refill leaves no line selected, and the list where it was scrolled to.
-    virtual void AddItem(const QString& line) = 0;
+    // What each line shows, asked for only when it is shown.
+    virtual void SetLabels(std::function<QString(int line)> label) = 0;
+    // Shows `count` lines afresh. A refill leaves no line selected, and the list where it was
+    // scrolled to.
+    virtual void Refill(int count) = 0;
+    // Only the lines a change touched are shown anew: `count` lines put in at `first`, taken
+    // out from `first`, the line at `from` moved to the place `to`, or every line from
+    // `first` on relabelled. Each leaves the list as the refill that shows the same lines
+    // would: no line selected, scrolled where it was.
+    virtual void Inserted(int first, int count) = 0;
+    virtual void Removed(int first, int count) = 0;
+    virtual void Moved(int from, int to) = 0;
+    virtual void Relabelled(int first) = 0;
     // The selected line counted from 0, or -1 when none is selected.
     virtual int ListIndex() const = 0;
     // Selects the line at `index` and brings it into sight.

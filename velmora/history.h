@@ -1,57 +1,59 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "sections.h"
+#include "commands.h"
 
-#include <QString>
+#include <deque>
+#include <memory>
 
-#include <vector>
-
-// One change of the table, holding what it changed (never a copy of the table), so that it
-// can be taken back and made again.
-struct TableChange {
-    enum class Kind { Add, Delete, Move, Drop, Edit };
-    Kind What = Kind::Add;
-    // The entry it concerns: the one added, deleted, moved or edited, the first one dropped.
-    int Index = 0;
-    // Where a move took the entry.
-    int To = 0;
-    // The entries added or the one deleted; for an edit, the entry before and after it.
-    std::vector<Section> Entries;
-    // A delete of the only entry, which left one empty entry in its place.
-    bool WasOnly = false;
-};
-
-// What the context menu says a change is: "удаление «Глава 3»".
-QString Described(const TableChange& change);
-
-// The changes of the table since the program started, to be undone and redone in order.
+// The changes of the table, to be undone and redone in order. Each is a command that holds
+// what it changed; the history alone drops the undone ones when a new change comes, keeps
+// the mark of the saved state, and stays within a bound of memory by dropping its oldest
+// changes first, as editors do.
 class History {
 public:
-    // A new change: what was undone before it can no longer be redone.
-    void Record(TableChange change);
+    // Enough for tens of thousands of ordinary changes.
+    static constexpr qsizetype DefaultLimit = qsizetype(64) << 20;
+    explicit History(qsizetype limit = DefaultLimit) : Limit(limit) {}
+
+    // Makes the change in `sections` and keeps it: what was undone before it can no longer
+    // be redone. Returns what it did to the list's lines.
+    LinesChange Do(std::unique_ptr<TableCommand> command, Sections& sections);
 
     bool CanUndo() const { return Position > 0; }
-    bool CanRedo() const { return Position < Changes.size(); }
+    bool CanRedo() const { return Position < Commands.size(); }
     // The change an undo or a redo would take; only where there is one.
-    const TableChange& NextUndo() const { return Changes[Position - 1]; }
-    const TableChange& NextRedo() const { return Changes[Position]; }
+    const TableCommand& NextUndo() const { return *Commands[Position - 1].Command; }
+    const TableCommand& NextRedo() const { return *Commands[Position].Command; }
 
-    // Takes the last change back, or makes the next undone one again, in `sections`; returns
-    // the entry it concerns. Only where there is one.
-    int Undo(Sections& sections);
-    int Redo(Sections& sections);
+    // Takes the last change back, or makes the next undone one again, in `sections`. Only
+    // where there is one.
+    LinesChange Undo(Sections& sections);
+    LinesChange Redo(Sections& sections);
 
     // The table as it stands is what the project file holds: just saved or loaded.
     void MarkSaved() { SavedAt = Position; }
     // Whether the table holds changes that the project file does not.
     bool Unsaved() const { return SavedAt != Position; }
 
+    // The changes kept, and the bytes they hold.
+    size_t Count() const { return Commands.size(); }
+    qsizetype Bytes() const { return Held; }
+
 private:
-    std::vector<TableChange> Changes;
+    // Where the saved state lies once it can be reached no more.
+    static constexpr size_t Unreachable = size_t(-1);
+
+    // Each change with the bytes it held when it was kept.
+    struct Kept {
+        std::unique_ptr<TableCommand> Command;
+        qsizetype Bytes;
+    };
+    std::deque<Kept> Commands;
     // How many of them are in force; those after it were undone.
     size_t Position = 0;
-    // Where the project file was last written; past every change when that state can no
-    // longer be reached.
+    // Where the project file was last written, or Unreachable.
     size_t SavedAt = 0;
+    qsizetype Held = 0;
+    qsizetype Limit;
 };

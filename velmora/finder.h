@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+class ListBox;
+class PushButton;
+class Sections;
+class Toolkit;
+
+// Ctrl+F, F3 and Shift+F3: a text sought in the sections' names and texts, in any case, from
+// the line after the current one and round.
+class Finder {
+public:
+    Finder(const Sections& sections, Toolkit& toolkit, ListBox& topList, PushButton& command2)
+        : ProjectSections(sections), Dialogs(toolkit), TopList(topList), Command2(command2) {}
+
+    // Asks for the text, then finds it forwards.
+    void Find();
+    // The same text again, forwards and backwards; asked for first where there is none yet.
+    void FindNext();
+    void FindPrevious();
+
+private:
+    // Selects the line of the next section, `step` lines on at a time, that holds the text.
+    void Search(int step);
+
+    const Sections& ProjectSections;
+    Toolkit& Dialogs;
+    ListBox& TopList;
+    PushButton& Command2;
+    QString Sought;
+};

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "imageroom.h"
+
+#include "image.h"
+#include "sections.h"
+#include "toolkit.h"
+
+#include <algorithm>
+
+QString ImageRoom::LineToolTip(int line) const {
+    if (line < 0 || line > ProjectSections.HighestIndex())
+        return {};
+    const ImageLayout layout = LayoutOf(ProjectSections);
+    return QStringLiteral("%1 символов текста, с байта %2 образа")
+        .arg(ProjectSections[line].Text.size())
+        .arg(layout.Starts[size_t(line)]);
+}
+
+void ImageRoom::Show() {
+    const Sections& sections = ProjectSections;
+    const ImageLayout layout = LayoutOf(sections);
+    // What must fit: the table of contents and every text's start.
+    const qint64 reach = std::max(layout.TableOfContents, layout.Starts.back());
+    QString text =
+        QStringLiteral("Разделов: %1\nОглавление: %2 байт\nТексты: %3 байт\nОбраз: %4 байт\n")
+            .arg(sections.HighestIndex() + 1)
+            .arg(layout.TableOfContents)
+            .arg(layout.Texts)
+            .arg(layout.Total);
+    if (reach <= ImageLimit)
+        text += QStringLiteral("Свободно до предела %1: %2 байт")
+                    .arg(ImageLimit)
+                    .arg(ImageLimit - reach);
+    else
+        text += QStringLiteral("Больше предела %1 на %2 байт; первый раздел за пределом: %3 «%4»")
+                    .arg(ImageLimit)
+                    .arg(reach - ImageLimit)
+                    .arg(layout.FirstPast + 1)
+                    .arg(sections[layout.FirstPast].Name);
+    Dialogs.MessageBox(text, QStringLiteral("Размер образа"), Icon::Information);
+}

@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "projectfiles.h"
+
+#include "failure.h"
+#include "filename.h"
+#include "projectfile.h"
+#include "recentlist.h"
+#include "replacingfile.h"
+#include "support.h"
+#include "tableedits.h"
+#include "textsection.h"
+#include "toolkit.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QIODevice>
+
+#include <vector>
+
+void ProjectFiles::Reload() {
+    TopList.Refill(Data.ProjectSections.HighestIndex() + 1);
+    Edits.ListShowsTable(true);
+}
+
+BrowseState ProjectFiles::Load(const QString& argument) {
+    TopList.Refill(0);
+    Edits.ListShowsTable(false);
+    ResetSections(Data.ProjectSections);
+    try {
+        if (!argument.isEmpty()) {
+            Data.ProjectPath = argument;
+            ReadProject(Data.ProjectSections, Data.ProjectPath);
+        } else {
+            const QString chosen = AskProjectPath();
+            if (chosen.isEmpty())
+                return BrowseState::ReadyWithoutProject;
+            Data.ProjectPath = chosen;
+            SaveProject(Data.ProjectSections, Data.ProjectPath);
+            ReadProject(Data.ProjectSections, Data.ProjectPath);
+        }
+        Reload();
+    } catch (...) {
+        const Failure failure = CaughtFailure(Data.ProjectPath);
+        // Started from a terminal or a script, the reason is read there too.
+        if (Data.Errors)
+            Data.Errors->write(Failure(failure.reason(), Data.ProjectPath).line("velmora"));
+        ShowFileError(Dialogs, Data.ProjectPath, failure.reason());
+        return BrowseState::Ended;
+    }
+    RememberProject();
+    return BrowseState::Ready;
+}
+
+void ProjectFiles::OpenProject() {
+    if (Edits.Unsaved()) {
+        const QString name = Data.ProjectPath.isEmpty()
+                                 ? QStringLiteral("новый проект")
+                                 : Data.ProjectPath.section(QLatin1Char('/'), -1);
+        switch (Dialogs.AskToSave(QStringLiteral("Сохранить изменения в «") + name +
+                                  QStringLiteral("»?"))) {
+        case Toolkit::SaveAnswer::Cancel:
+            return;
+        case Toolkit::SaveAnswer::Save:
+            SaveOrAsk();
+            // A save that failed or was cancelled keeps the project open.
+            if (Edits.Unsaved())
+                return;
+            break;
+        case Toolkit::SaveAnswer::Discard:
+            break;
+        }
+    }
+    const QString folder = Data.ProjectPath.isEmpty()
+                               ? ProjectDialogFolder(Data.ProgramFolder)
+                               : PathFromBytes(FolderOf(PathBytes(Data.ProjectPath)));
+    const QString chosen =
+        Dialogs.OpenFileDialog(folder, QStringLiteral("Проекты"), QStringLiteral("*.vlp"));
+    if (chosen.isEmpty())
+        return;
+    Sections opened;
+    const FileStamp earlier = Data.ProjectStamp;
+    try {
+        ReadProject(opened, chosen);
+    } catch (...) {
+        Data.ProjectStamp = earlier;
+        const Failure failure = CaughtFailure(chosen);
+        ShowFileError(Dialogs, chosen, failure.reason());
+        return;
+    }
+    Data.ProjectSections = std::move(opened);
+    Data.ProjectPath = chosen;
+    Edits.StartAnew();
+    Reload();
+    RememberProject();
+}
+
+void ProjectFiles::ReadProject(Sections& sections, const QString& path) {
+    const QString copy = LeftCopyOf(path);
+    if (!copy.isEmpty()) {
+        const QString name = path.section(QLatin1Char('/'), -1);
+        switch (Dialogs.Choose(QStringLiteral("Сохранение файла «") + name +
+                                   QStringLiteral("» было прервано, и его прежнее содержимое "
+                                                  "осталось в «") +
+                                   copy + QStringLiteral("». Вернуть прежнее содержимое?"),
+                               QStringLiteral("Вернуть прежнее"),
+                               QStringLiteral("Оставить как есть"))) {
+        case Toolkit::Choice::First:
+            RestoreLeftCopy(path, copy);
+            break;
+        case Toolkit::Choice::Second:
+            DropLeftCopy(copy);
+            break;
+        case Toolkit::Choice::None:
+            // Asked again at the next opening.
+            break;
+        }
+    }
+    // Taken before the read, so that a change made meanwhile counts as another program's.
+    Data.ProjectStamp = StampOf(path);
+    LoadProject(sections, path);
+}
+
+QString ProjectFiles::AskProjectPath() {
+    return Dialogs.SaveFileDialog(ProjectDialogFolder(Data.ProgramFolder),
+                                  QStringLiteral("Проекты"), QStringLiteral("*.vlp"));
+}
+
+void ProjectFiles::RememberProject() {
+    // A project whose first save failed was not created.
+    if (Data.RecentList.isEmpty() || !QFileInfo::exists(Data.ProjectPath))
+        return;
+    // The desktop's list is a convenience: a list that cannot be kept stops nothing.
+    try {
+        RecordRecentProject(Data.RecentList, Data.ProjectPath, QDateTime::currentDateTimeUtc());
+    } catch (...) {
+        const Failure failure = CaughtFailure(Data.RecentList);
+        if (Data.Errors)
+            Data.Errors->write(failure.line("velmora"));
+    }
+}
+
+void ProjectFiles::SaveOrAsk() {
+    if (Data.ProjectPath.isEmpty()) {
+        // No project yet (the start-up dialog was cancelled): ask for one, as at the start;
+        // cancelled, the table stays as it is.
+        const QString chosen = AskProjectPath();
+        if (chosen.isEmpty())
+            return;
+        Data.ProjectPath = chosen;
+        // The save dialog asked before a file there is replaced.
+        Data.ProjectStamp = {};
+        Save();
+        RememberProject();
+        return;
+    }
+    Save();
+}
+
+void ProjectFiles::Save() {
+    // Another program (another window of this one too) may have saved the file since this
+    // window read or wrote it: its work is not lost without a word.
+    const FileStamp now = StampOf(Data.ProjectPath);
+    if (Data.ProjectStamp.Exists && now.Exists && now != Data.ProjectStamp &&
+        Dialogs.Choose(QStringLiteral("Файл «") + Data.ProjectPath.section(QLatin1Char('/'), -1) +
+                           QStringLiteral("» изменён другой программой. Заменить его?"),
+                       QStringLiteral("Заменить"),
+                       QStringLiteral("Отмена")) != Toolkit::Choice::First)
+        return;
+    try {
+        SaveProject(Data.ProjectSections, Data.ProjectPath);
+        Data.ProjectStamp = StampOf(Data.ProjectPath);
+        Edits.MarkSaved();
+    } catch (...) {
+        // A file written in place and brought back is this window's still, newer in time.
+        if (now == Data.ProjectStamp)
+            Data.ProjectStamp = StampOf(Data.ProjectPath);
+        const Failure failure = CaughtFailure(Data.ProjectPath);
+        ShowFileError(Dialogs, Data.ProjectPath, failure.reason());
+    }
+}
+
+void ProjectFiles::DropFiles(const QStringList& paths) {
+    // Every good file is added, in order; the files refused are named together afterwards,
+    // so that none is skipped without a word.
+    std::vector<Failure> refused;
+    std::vector<Section> added;
+    for (const QString& path : paths) {
+        try {
+            added.push_back(SectionFromTextFile(path));
+        } catch (...) {
+            // Named by the path dropped, whatever file the reason speaks of.
+            refused.push_back(Failure(CaughtFailure(path).reason(), path));
+        }
+    }
+    if (!added.empty())
+        Edits.AddDropped(std::move(added));
+    if (refused.empty())
+        return;
+    QStringList reasons;
+    for (const Failure& failure : refused)
+        reasons.append(failure.message());
+    ShowFileError(Dialogs, refused.front().path(),
+                  refused.size() == 1 ? refused.front().reason() : reasons.join(QLatin1Char('\n')));
+}

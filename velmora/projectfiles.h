@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace velmora {
+struct Support;
+}
+class ListBox;
+class Sections;
+class TableEdits;
+class Toolkit;
+
+// What the load step led to.
+enum class BrowseState { Ready, ReadyWithoutProject, Ended };
+
+// The project's files: the load step, Ctrl+O, the saves, the desktop's recent list, and the
+// text files dropped onto the list.
+class ProjectFiles {
+public:
+    ProjectFiles(velmora::Support& support, Toolkit& toolkit, ListBox& topList, TableEdits& edits)
+        : Data(support), Dialogs(toolkit), TopList(topList), Edits(edits) {}
+
+    // The load step, before the window is first shown. `argument` is the command line's.
+    BrowseState Load(const QString& argument);
+    // Another project in place of the open one; changes not yet saved are offered to be
+    // saved first. A project that cannot be read is reported and leaves the open one.
+    void OpenProject();
+    // Saves to the project path, or to one asked for where there is none yet.
+    void SaveOrAsk();
+    // Each dropped file appends a section, in order, as one change; the files refused are
+    // named together afterwards.
+    void DropFiles(const QStringList& paths);
+    // Refills the list from the sections, with no line selected.
+    void Reload();
+
+private:
+    // Reads the project at `path` into `sections`, first offering to bring back the old
+    // content of a save there that did not end; fails as LoadProject does.
+    void ReadProject(Sections& sections, const QString& path);
+    // Asks for a project path in the save dialog; empty when cancelled.
+    QString AskProjectPath();
+    // Records the open project in the desktop's list of recent files.
+    void RememberProject();
+    // Saves to the project path, reporting a failure; the program goes on.
+    void Save();
+
+    velmora::Support& Data;
+    Toolkit& Dialogs;
+    ListBox& TopList;
+    TableEdits& Edits;
+};

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tableedits.h"
+
+#include "compile.h"
+#include "support.h"
+#include "toolkit.h"
+
+#include <algorithm>
+
+void TableEdits::Add(const QString& name) {
+    Do(std::make_unique<AddCommand>(name));
+}
+
+void TableEdits::Delete(int index) {
+    Do(std::make_unique<DeleteCommand>(index));
+}
+
+void TableEdits::Move(int from, int to) {
+    Do(std::make_unique<MoveCommand>(from, to));
+}
+
+void TableEdits::AddDropped(std::vector<Section> added) {
+    Do(std::make_unique<DropCommand>(std::move(added)));
+}
+
+void TableEdits::Edited(int index, const Section& before) {
+    Section& section = Data.ProjectSections[index];
+    if (section.Name != before.Name || section.Text != before.Text) {
+        auto edit = std::make_unique<EditCommand>(index, before, section);
+        // The section as it was, for the command to make the change itself.
+        section.Name = before.Name;
+        section.Text = before.Text;
+        Changes.Do(std::move(edit), Data.ProjectSections);
+    }
+    RecalcOffsetsAndWarn(Data.ProjectSections, Dialogs);
+    Show({LinesChange::Kind::Relabelled, 0, 1, 0, index});
+}
+
+void TableEdits::Undo() {
+    if (!Changes.CanUndo())
+        return;
+    const LinesChange change = Changes.Undo(Data.ProjectSections);
+    // An edit's offsets are recomputed as its closing of the editor did.
+    if (change.TextChanged)
+        RecalcOffsetsAndWarn(Data.ProjectSections, Dialogs);
+    Show(change);
+}
+
+void TableEdits::Redo() {
+    if (!Changes.CanRedo())
+        return;
+    const LinesChange change = Changes.Redo(Data.ProjectSections);
+    if (change.TextChanged)
+        RecalcOffsetsAndWarn(Data.ProjectSections, Dialogs);
+    Show(change);
+}
+
+QString TableEdits::UndoName() const {
+    return Changes.CanUndo() ? Changes.NextUndo().Text() : QString();
+}
+
+QString TableEdits::RedoName() const {
+    return Changes.CanRedo() ? Changes.NextRedo().Text() : QString();
+}
+
+void TableEdits::Do(std::unique_ptr<TableCommand> command) {
+    Show(Changes.Do(std::move(command), Data.ProjectSections));
+}
+
+void TableEdits::Show(const LinesChange& change) {
+    if (!Showing) {
+        TopList.Refill(Data.ProjectSections.HighestIndex() + 1);
+        Showing = true;
+    } else
+        switch (change.What) {
+        case LinesChange::Kind::Inserted:
+            TopList.Inserted(change.First, change.Count);
+            break;
+        case LinesChange::Kind::Removed:
+            TopList.Removed(change.First, change.Count);
+            break;
+        case LinesChange::Kind::Moved:
+            TopList.Moved(change.First, change.To);
+            break;
+        case LinesChange::Kind::Relabelled:
+            TopList.Relabelled(change.First);
+            break;
+        }
+    // The keyboard goes on from the line the change concerns, or its neighbour where it is
+    // gone.
+    TopList.SetCurrent(std::clamp(change.Current, 0, Data.ProjectSections.HighestIndex()));
+}

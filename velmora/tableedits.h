@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "history.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace velmora {
+struct Support;
+}
+class ListBox;
+class Toolkit;
+
+// The table's edits with their history: each change the user asks for becomes a command,
+// handed to the history once, and the list is told which of its lines the change touched.
+class TableEdits {
+public:
+    TableEdits(velmora::Support& support, Toolkit& toolkit, ListBox& topList)
+        : Data(support), Dialogs(toolkit), TopList(topList) {}
+
+    void Add(const QString& name);
+    void Delete(int index);
+    // Moves the section at `from` to the place `to`; the line stays where the keyboard is.
+    void Move(int from, int to);
+    // Sections made from dropped files, added after the last one as one change.
+    void AddDropped(std::vector<Section> added);
+    // The editor closed over the section at `index`, which was `before`: a change where its
+    // name or text differs. The offsets are recomputed and every label shown anew.
+    void Edited(int index, const Section& before);
+
+    // Every change taken back, or made again, one at a time; nothing is saved.
+    void Undo();
+    void Redo();
+    // What Undo and Redo would take, as the context menu names it; empty where nothing.
+    QString UndoName() const;
+    QString RedoName() const;
+
+    bool Unsaved() const { return Changes.Unsaved(); }
+    void MarkSaved() { Changes.MarkSaved(); }
+    // Another project is open: its history starts anew.
+    void StartAnew() { Changes = History(); }
+    // Whether the list shows the table's lines, as after a refill; a cancelled start shows
+    // none, and the first change then shows them all.
+    void ListShowsTable(bool shows) { Showing = shows; }
+
+private:
+    // Hands `command` to the history and shows what it changed.
+    void Do(std::unique_ptr<TableCommand> command);
+    // Shows on the list what a change did, and makes its line the keyboard's.
+    void Show(const LinesChange& change);
+
+    velmora::Support& Data;
+    Toolkit& Dialogs;
+    ListBox& TopList;
+    History Changes;
+    bool Showing = false;
+};
