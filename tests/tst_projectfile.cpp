@@ -203,10 +203,14 @@ private slots:
     void loadOfWhatIsNoProjectFileFails_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << "missing.vlp" << "No such file";
-        QTest::newRow("a folder") << "folder.vlp" << "Is a directory";
-        QTest::newRow("a FIFO") << "fifo.vlp" << "not a regular file";
-        QTest::newRow("a device") << "/dev/zero" << "not a regular file";
+        QTest::newRow("missing") << "missing.vlp"
+                                 << "No such file";
+        QTest::newRow("a folder") << "folder.vlp"
+                                  << "Is a directory";
+        QTest::newRow("a FIFO") << "fifo.vlp"
+                                << "not a regular file";
+        QTest::newRow("a device") << "/dev/zero"
+                                  << "not a regular file";
     }
     void loadOfWhatIsNoProjectFileFails() {
         QFETCH(QString, name);

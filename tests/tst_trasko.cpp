@@ -209,17 +209,26 @@ private slots:
 #ifdef TRASKO_PATH
     // Over ssh or in a script there is no display: the job is done all the same, without a
     // window, and reported as Linjo reports, on standard error and by the exit status.
+    // Whether the platform is asked for (as the desktop's settings may) or not at all (as
+    // over ssh).
     void withoutADisplayTheJobIsDoneWithoutAWindow_data() {
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("output");
         QTest::addColumn<QByteArray>("errors");
-        QTest::newRow("recoded") << QByteArray("\x01\x02\r\nrest\r\n") << 0
-                                 << QByteArray("\xFE\xFD\r\n") << QByteArray();
-        QTest::newRow("missing input") << QByteArray() << 1 << QByteArray("<missing>")
-                                       << QByteArray(": Cannot open for reading");
+        QTest::addColumn<QByteArray>("platform");
+        for (const QByteArray& platform : {QByteArray("xcb"), QByteArray()}) {
+            const char* asked = platform.isEmpty() ? "no platform asked" : "xcb asked";
+            QTest::addRow("recoded, %s", asked)
+                << QByteArray("\x01\x02\r\nrest\r\n") << 0 << QByteArray("\xFE\xFD\r\n")
+                << QByteArray() << platform;
+            QTest::addRow("missing input, %s", asked)
+                << QByteArray() << 1 << QByteArray("<missing>")
+                << QByteArray(": Cannot open for reading") << platform;
+        }
     }
     void withoutADisplayTheJobIsDoneWithoutAWindow() {
+        QFETCH(QByteArray, platform);
         QFETCH(QByteArray, input);
         QFETCH(int, status);
         QFETCH(QByteArray, output);
@@ -234,7 +243,10 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("DISPLAY");
         environment.remove("WAYLAND_DISPLAY");
-        environment.insert("QT_QPA_PLATFORM", "xcb");
+        if (platform.isEmpty())
+            environment.remove("QT_QPA_PLATFORM");
+        else
+            environment.insert("QT_QPA_PLATFORM", QString::fromLatin1(platform));
         environment.insert("XDG_RUNTIME_DIR", f.Dir.path());
         QProcess process;
         process.setProcessEnvironment(environment);

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Each program, as it is installed, answers --help with its usage and --version with its name
+// and version, on standard output and with status 0, in a folder where no file has that name.
+class TestPrograms : public QObject {
+    Q_OBJECT
+
+private slots:
+    void eachProgramAnswersHelpAndVersion_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QByteArray>("start");
+        for (const auto& [name, path] :
+             {std::pair{"velmora", VELMORA_PATH}, {"trasko", TRASKO_PATH}, {"linjo", LINJO_PATH}}) {
+            QTest::addRow("%s --help", name) << QString(path) << "--help" << QByteArray("Usage: ");
+            QTest::addRow("%s --version", name)
+                << QString(path) << "--version"
+                << QByteArray(name) + " (Velmora) " + VELMORA_VERSION + "\n";
+        }
+    }
+    void eachProgramAnswersHelpAndVersion() {
+        QFETCH(QString, program);
+        QFETCH(QString, option);
+        QFETCH(QByteArray, start);
+        QTemporaryDir dir;
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(program, {option});
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        const QByteArray said = process.readAllStandardOutput();
+        QVERIFY2(said.startsWith(start), said.constData());
+        QVERIFY2(option != "--help" || said.contains(QFileInfo(program).fileName().toLatin1()),
+                 said.constData());
+        QCOMPARE(process.readAllStandardError(), QByteArray());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPrograms)
+#include "tst_programs.moc"
