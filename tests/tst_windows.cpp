@@ -563,11 +563,25 @@ private slots:
         QListView* list = TopList(f.Browse);
         f.Select(0);
         const QPoint point = list->visualRect(list->model()->index(0, 0)).center();
-        QStringList entries;
+        QStringList entries, spoken;
         WhenMenu([&](QMenu* menu) {
             for (QAction* action : menu->actions())
                 if (!action->isSeparator())
-                    entries.append(action->text() + (action->isEnabled() ? "" : " (off)"));
+                    entries.append(
+                        action->text() +
+                        (action->shortcut().isEmpty()
+                             ? QString()
+                             : '\t' + action->shortcut().toString(QKeySequence::NativeText)) +
+                        (action->isEnabled() ? "" : " (off)"));
+            // What a screen reader says of each entry: its name, and its key apart.
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(menu);
+            for (int i = 0; accessible && i < accessible->childCount(); ++i) {
+                QAccessibleInterface* item = accessible->child(i);
+                if (item->role() == QAccessible::Separator)
+                    continue;
+                spoken.append(item->text(QAccessible::Name) + '|' +
+                              item->text(QAccessible::Accelerator));
+            }
             Entry(menu, "Переместить вниз")->trigger();
             menu->close();
         });
@@ -580,11 +594,39 @@ private slots:
                               "Повторить\t" + key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) + " (off)",
                               "Найти…\t" + key(QKeySequence::Find), "Размер образа…",
                               "Открыть проект…\t" + key(QKeySequence::Open),
-                              "Редактировать\t" + key(Qt::Key_Enter), "Добавить", "Удалить",
+                              "Редактировать\t" + key(Qt::Key_Enter), "Добавить",
+                              "Удалить\t" + key(Qt::Key_Delete),
                               "Переместить вверх\t" + key(Qt::CTRL | Qt::Key_Up) + " (off)",
                               "Переместить вниз\t" + key(Qt::CTRL | Qt::Key_Down)}));
+        QCOMPARE(spoken.value(2), "Найти…|" + key(QKeySequence::Find));
+        QCOMPARE(spoken.value(7), "Удалить|" + key(Qt::Key_Delete));
+        QCOMPARE(spoken.value(6), QStringLiteral("Добавить|"));
         QCOMPARE(Lines(list), QStringList({"Part (5)", "Intro (0)"}));
         QCOMPARE(SelectedRow(list), 1);
+    }
+
+    // In the open menu a key keeps the menu's meaning: Delete, an entry's key, deletes
+    // nothing there, and Enter takes the entry the arrows went to, not the edit whose key it
+    // is.
+    void keysInTheOpenMenuAreTheMenus() {
+        WindowFixture f;
+        f.Start();
+        QListView* list = TopList(f.Browse);
+        f.Select(0);
+        QString asked;
+        WhenMenu([&](QMenu* menu) {
+            WhenModal([&](QWidget* modal) {
+                asked = modal->windowTitle();
+                modal->close();
+            });
+            QTest::keyClick(menu, Qt::Key_Delete);
+            QTest::keyClick(menu, Qt::Key_Down); // the first entry that does something
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_COMPARE(asked, QStringLiteral("Найти"));
+        QVERIFY(!f.Browse.OpenEditor());
+        QCOMPARE(Lines(list), QStringList({"Intro (0)", "Part (5)"}));
     }
 
     void withNoLineSelectedTheMenuOnlyAdds() {
@@ -597,7 +639,7 @@ private slots:
         WhenMenu([&](QMenu* menu) {
             for (QAction* action : menu->actions())
                 if (action->isEnabled() && !action->isSeparator())
-                    enabled.append(action->text().section('\t', 0, 0));
+                    enabled.append(action->text());
             WhenModal([&](QWidget* modal) {
                 asked = modal->windowTitle();
                 modal->close();

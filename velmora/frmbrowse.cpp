@@ -16,12 +16,95 @@
 #include <QScreen>
 #include <QShortcut>
 
+#include <vector>
+
 namespace {
 
 std::unique_ptr<Ui::FrmBrowse> LaidOut(QWidget* window) {
     auto form = std::make_unique<Ui::FrmBrowse>();
     form->setupUi(window);
     return form;
+}
+
+// Every action of the browse window, declared once: its text, its keys and where they work,
+// its handler, and when it would do something. The key bindings and the list's menu are
+// both made from this table.
+struct BrowseAction {
+    enum class Scope { Window, List };
+    QString Text;
+    // The first is the one the menu shows.
+    QList<QKeySequence> Keys;
+    // Keys of the whole window work whichever control has the focus; a list's key only in
+    // the list, where Enter on a button still presses the button.
+    Scope Where;
+    void (BrowseHandlers::*Act)();
+    // Where the menu names the change it would make, the text follows it ("Отменить: …"),
+    // and it is greyed out without one.
+    QString (BrowseHandlers::*Named)() const = nullptr;
+    // The field of the handlers' Actions that says whether it would do something; none for
+    // an action that always does.
+    bool BrowseHandlers::Actions::*Available = nullptr;
+    bool InMenu = true;
+    // A separator before it: the history and the search first, apart from the actions on
+    // the lines.
+    bool Separated = false;
+};
+
+const std::vector<BrowseAction>& Actions() {
+    using Scope = BrowseAction::Scope;
+    using B = BrowseHandlers;
+    static const std::vector<BrowseAction> actions{
+        {QStringLiteral("Отменить"), {QKeySequence::Undo}, Scope::Window, &B::Undo, &B::UndoName},
+        {QStringLiteral("Повторить"),
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+         Scope::Window,
+         &B::Redo,
+         &B::RedoName},
+        {QStringLiteral("Найти…"), {QKeySequence::Find}, Scope::Window, &B::Find},
+        {QStringLiteral("Найти далее"),
+         {QKeySequence(Qt::Key_F3)},
+         Scope::Window,
+         &B::FindNext,
+         nullptr,
+         nullptr,
+         false},
+        {QStringLiteral("Найти назад"),
+         {QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+         Scope::Window,
+         &B::FindPrevious,
+         nullptr,
+         nullptr,
+         false},
+        {QStringLiteral("Размер образа…"), {}, Scope::Window, &B::ImageRoom},
+        {QStringLiteral("Открыть проект…"), {QKeySequence::Open}, Scope::Window, &B::OpenProject},
+        {QStringLiteral("Редактировать"),
+         {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)},
+         Scope::List,
+         &B::TopListDblClick,
+         nullptr,
+         &B::Actions::Edit,
+         true,
+         true},
+        {QStringLiteral("Добавить"), {}, Scope::List, &B::Command1Click, nullptr, &B::Actions::Add},
+        {QStringLiteral("Удалить"),
+         {QKeySequence(Qt::Key_Delete)},
+         Scope::List,
+         &B::Command2Click,
+         nullptr,
+         &B::Actions::Delete},
+        {QStringLiteral("Переместить вверх"),
+         {QKeySequence(Qt::CTRL | Qt::Key_Up)},
+         Scope::List,
+         &B::MoveUp,
+         nullptr,
+         &B::Actions::MoveUp},
+        {QStringLiteral("Переместить вниз"),
+         {QKeySequence(Qt::CTRL | Qt::Key_Down)},
+         Scope::List,
+         &B::MoveDown,
+         nullptr,
+         &B::Actions::MoveDown}};
+    return actions;
 }
 
 // A screen reader's view of the browse window: a window, as the editor is, not the filler
@@ -70,18 +153,15 @@ FrmBrowse::FrmBrowse(velmora::Support& support)
     connect(Form->TopList, &SectionList::FilesDropped, this,
             [this](const QStringList& paths) { Logic.TopListDropFiles(paths); });
     // Keys of the whole window, whichever control has the focus; the modal editor holds them
-    // back while it is open.
-    const std::pair<QKeySequence, void (BrowseHandlers::*)()> keys[] = {
-        {QKeySequence::Undo, &BrowseHandlers::Undo},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &BrowseHandlers::Redo},
-        {QKeySequence(Qt::CTRL | Qt::Key_Y), &BrowseHandlers::Redo},
-        {QKeySequence::Find, &BrowseHandlers::Find},
-        {QKeySequence::Open, &BrowseHandlers::OpenProject},
-        {QKeySequence(Qt::Key_F3), &BrowseHandlers::FindNext},
-        {QKeySequence(Qt::SHIFT | Qt::Key_F3), &BrowseHandlers::FindPrevious}};
-    for (const auto& [sequence, act] : keys) {
-        auto* shortcut = new QShortcut(sequence, this);
-        connect(shortcut, &QShortcut::activated, this, [this, act = act] { (Logic.*act)(); });
+    // back while it is open. The list's own keys are taken in ListKeyEvent.
+    for (const BrowseAction& action : Actions()) {
+        if (action.Where != BrowseAction::Scope::Window)
+            continue;
+        for (const QKeySequence& sequence : action.Keys) {
+            auto* shortcut = new QShortcut(sequence, this);
+            connect(shortcut, &QShortcut::activated, this,
+                    [this, act = action.Act] { (Logic.*act)(); });
+        }
     }
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, &FrmBrowse::ShowListMenu);
@@ -153,44 +233,24 @@ bool FrmBrowse::ListMouseEvent(QEvent* event) {
 
 void FrmBrowse::ShowListMenu(QPoint point) {
     const BrowseHandlers::Actions available = Logic.Available();
-    // Each entry does what its button, double-click or key does; the keys are only shown, so
-    // that a key pressed in the open menu keeps its meaning there.
-    const auto key = [](QKeySequence sequence) {
-        return QLatin1Char('\t') + sequence.toString(QKeySequence::NativeText);
-    };
-    const QString undo = Logic.UndoName(), redo = Logic.RedoName();
-    const auto named = [](const char* action, const QString& change) {
-        return QString::fromUtf8(action) + (change.isEmpty() ? QString() : ": " + change);
-    };
-    const struct {
-        QString Text;
-        bool Enabled;
-        void (BrowseHandlers::*Act)();
-    } entries[] = {
-        {named("Отменить", undo) + key(QKeySequence::Undo), !undo.isEmpty(), &BrowseHandlers::Undo},
-        {named("Повторить", redo) + key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), !redo.isEmpty(),
-         &BrowseHandlers::Redo},
-        {QStringLiteral("Найти…") + key(QKeySequence::Find), true, &BrowseHandlers::Find},
-        {QStringLiteral("Размер образа…"), true, &BrowseHandlers::ImageRoom},
-        {QStringLiteral("Открыть проект…") + key(QKeySequence::Open), true,
-         &BrowseHandlers::OpenProject},
-        {QStringLiteral("Редактировать") + key(Qt::Key_Enter), available.Edit,
-         &BrowseHandlers::TopListDblClick},
-        {QStringLiteral("Добавить"), available.Add, &BrowseHandlers::Command1Click},
-        {QStringLiteral("Удалить"), available.Delete, &BrowseHandlers::Command2Click},
-        {QStringLiteral("Переместить вверх") + key(Qt::CTRL | Qt::Key_Up), available.MoveUp,
-         &BrowseHandlers::MoveUp},
-        {QStringLiteral("Переместить вниз") + key(Qt::CTRL | Qt::Key_Down), available.MoveDown,
-         &BrowseHandlers::MoveDown}};
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("ListMenu"));
     void (BrowseHandlers::*chosen)() = nullptr;
-    for (const auto& entry : entries) {
-        // The history and the search first, apart from the actions on the lines.
-        if (entry.Act == &BrowseHandlers::TopListDblClick)
+    for (const BrowseAction& entry : Actions()) {
+        if (!entry.InMenu)
+            continue;
+        if (entry.Separated)
             menu.addSeparator();
-        QAction* action = menu.addAction(entry.Text);
-        action->setEnabled(entry.Enabled);
+        const QString change = entry.Named ? (Logic.*entry.Named)() : QString();
+        QAction* action = menu.addAction(
+            change.isEmpty() ? entry.Text : entry.Text + QStringLiteral(": ") + change);
+        // Shown beside the entry and told to screen readers as its key binding; in the open
+        // menu a key keeps the menu's meaning, as Qt keeps it for a context menu.
+        action->setShortcuts(entry.Keys);
+        action->setShortcutVisibleInContextMenu(true);
+        action->setEnabled(entry.Named       ? !change.isEmpty()
+                           : entry.Available ? available.*entry.Available
+                                             : true);
         connect(action, &QAction::triggered, &menu, [&chosen, act = entry.Act] { chosen = act; });
     }
     menu.exec(Form->TopList->viewport()->mapToGlobal(point));
@@ -201,11 +261,14 @@ void FrmBrowse::ShowListMenu(QPoint point) {
 }
 
 bool FrmBrowse::ListKeyEvent(QKeyEvent* key) {
-    if ((key->modifiers() & Qt::ControlModifier) &&
-        (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
-        key->key() == Qt::Key_Up ? Logic.MoveUp() : Logic.MoveDown();
-        return true;
-    }
+    // The list's actions, by their keys; the keypad's Enter is the Enter key.
+    const QKeySequence pressed(
+        QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+    for (const BrowseAction& action : Actions())
+        if (action.Where == BrowseAction::Scope::List && action.Keys.contains(pressed)) {
+            (Logic.*action.Act)();
+            return true;
+        }
     // The context menu from the keyboard, at the current line.
     if (key->key() == Qt::Key_Menu ||
         (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
@@ -215,13 +278,6 @@ bool FrmBrowse::ListKeyEvent(QKeyEvent* key) {
         return true;
     }
     switch (key->key()) {
-    case Qt::Key_Delete:
-        Logic.Command2Click();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        Logic.TopListDblClick();
-        return true;
     case Qt::Key_Down:
     case Qt::Key_Up:
     case Qt::Key_Home:
