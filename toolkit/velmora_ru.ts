@@ -157,7 +157,7 @@
         <translation>Не удаётся записать: %1</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="290"/>
+        <location filename="../textfile/replacingfile.cpp" line="291"/>
         <source>A copy of the old content, kept by a save that did not end, is in %1: bring it back or remove it first. The file was left as it was.</source>
         <translation>Копия прежнего содержимого, сохранённая незавершённой записью, лежит в %1: сначала верните её или удалите. Файл оставлен как был.</translation>
     </message>

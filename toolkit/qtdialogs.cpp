@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The toolkit's dialogs: message boxes, the input box, the file dialogs and the questions.
+#include "qttoolkit.h"
+
+#include "failure.h"
+#include "filename.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
+
+namespace {
+
+// The width a window needs for its whole title to show: the title in the title bar's font,
+// as far as Qt can tell it, with room for the window's icon and buttons beside it.
+int TitleWidth(const QString& title) {
+    const QFontMetrics metrics(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    return metrics.horizontalAdvance(title) + 6 * metrics.height() + 16;
+}
+
+// A message's text with a place to break after each '/', so that a long path wraps between
+// two of its folders, not inside a name.
+QString BreakableAfterSlashes(QString text) {
+    return text.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+}
+
+// The theme's icon for a message, scalable where the theme has one, else the style's; drawn
+// for the screen's scale, so that it is crisp at every scale factor.
+QPixmap MessageIcon(const QMessageBox& box, Icon icon) {
+    const bool critical = icon == Icon::Critical;
+    const QIcon fallback = box.style()->standardIcon(
+        critical ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxInformation, nullptr, &box);
+    const QIcon themed = QIcon::fromTheme(
+        critical ? QStringLiteral("dialog-error") : QStringLiteral("dialog-information"), fallback);
+    const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    return themed.pixmap(QSize(size, size), box.devicePixelRatio());
+}
+
+} // namespace
+
+void QtToolkit::MessageBox(const QString& text, const QString& title, Icon icon,
+                           const QString& detail) {
+    QMessageBox box(Parent);
+    box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
+    // A message may name a file whose name is not valid UTF-8.
+    box.setText(BreakableAfterSlashes(ShownPath(text)));
+    box.setInformativeText(BreakableAfterSlashes(ShownPath(detail)));
+    box.setIcon(icon == Icon::Critical      ? QMessageBox::Critical
+                : icon == Icon::Information ? QMessageBox::Information
+                                            : QMessageBox::NoIcon);
+    // The kind stays the box's own, for screen readers and sounds; only the picture changes.
+    if (icon != Icon::None)
+        if (auto* picture = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+            picture->setPixmap(MessageIcon(box, icon));
+    box.setStandardButtons(QMessageBox::Ok);
+    // A message box sizes itself to its text alone; a strut across it keeps the title whole.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(TitleWidth(box.windowTitle()), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    box.exec();
+}
+
+QString QtToolkit::InputBox(const QString& prompt, const QString& title,
+                            const QString& defaultText) {
+    QInputDialog dialog(Parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    // The dialog takes its size from its layout; a wide enough label keeps the title whole.
+    if (auto* label = dialog.findChild<QLabel*>())
+        label->setMinimumWidth(TitleWidth(title));
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
+}
+
+namespace {
+
+// Qt's own file dialog, so that it looks and behaves the same on every desktop: the path
+// chosen, or an empty text when cancelled. Saving, it asks before an existing file is
+// replaced and adds no suffix to the name typed.
+QString ChosenFile(QWidget* parent, const QString& initialFolder, const QString& description,
+                   const QString& pattern, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, QString(), initialFolder,
+                       description + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
+                                                       : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+QString QtToolkit::SaveFileDialog(const QString& initialFolder, const QString& filterDescription,
+                                  const QString& filterPattern) {
+    return ChosenFile(Parent, initialFolder, filterDescription, filterPattern,
+                      QFileDialog::AcceptSave);
+}
+
+QString QtToolkit::OpenFileDialog(const QString& initialFolder, const QString& filterDescription,
+                                  const QString& filterPattern) {
+    return ChosenFile(Parent, initialFolder, filterDescription, filterPattern,
+                      QFileDialog::AcceptOpen);
+}
+
+Toolkit::SaveAnswer QtToolkit::AskToSave(const QString& question) {
+    QMessageBox box(Parent);
+    box.setWindowTitle(QCoreApplication::applicationName());
+    box.setText(BreakableAfterSlashes(ShownPath(question)));
+    box.setIcon(QMessageBox::Question);
+    box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SaveAnswer::Save;
+    case QMessageBox::Discard:
+        return SaveAnswer::Discard;
+    default:
+        return SaveAnswer::Cancel;
+    }
+}
+
+Toolkit::Choice QtToolkit::Choose(const QString& question, const QString& first,
+                                  const QString& second) {
+    QMessageBox box(Parent);
+    box.setWindowTitle(QCoreApplication::applicationName());
+    box.setText(BreakableAfterSlashes(ShownPath(question)));
+    box.setIcon(QMessageBox::Question);
+    QPushButton* const firstButton = box.addButton(first, QMessageBox::AcceptRole);
+    QPushButton* const secondButton = box.addButton(second, QMessageBox::ActionRole);
+    box.setDefaultButton(firstButton);
+    // Escape and the frame's close button choose neither: they press a button not shown.
+    QPushButton* const neither = box.addButton(QMessageBox::Cancel);
+    neither->hide();
+    box.setEscapeButton(neither);
+    box.exec();
+    if (box.clickedButton() == firstButton)
+        return Choice::First;
+    if (box.clickedButton() == secondButton)
+        return Choice::Second;
+    return Choice::None;
+}
