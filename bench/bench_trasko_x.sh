@@ -2,19 +2,25 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Trasko under a real X server (Xvfb), from its start until its "Ok" box shows (its output
 # is written just before), beside the bare program that shows a 238 x 15 window and sets and
-# repaints a label once per character with Qt's defaults, whole run against whole run:
-# medians of alternating runs.
+# repaints a label once per character, whole run against whole run: medians of alternating
+# runs. The bare program gets Trasko's own setting (no shared-memory images), so that the two
+# paint alike.
 set -euo pipefail
 bin=${1:?usage: bench_trasko_x.sh BUILD-BIN-FOLDER [CHARACTERS]}
 n=${2:-10000}
 work=$(mktemp -d /dev/shm/trasko-x.XXXXXX)
-display=:$((90 + RANDOM % 9))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# A display of its own: Xvfb takes the first free one and names it.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-export DISPLAY=$display
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "bench_trasko_x.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -n 1 "$work/display")
 unset QT_QPA_PLATFORM
-sleep 1
 cp "$bin/trasko" "$work/trasko"
 python3 -c "import sys; sys.stdout.buffer.write(bytes(range(256)))" >"$work/Table.dec"
 head -c "$n" /dev/zero | tr '\0' 'a' >"$work/line.txt"
@@ -33,7 +39,7 @@ trasko_run() {
 }
 bare_run() {
     local s; s=$(date +%s.%N)
-    "$bin/bench_trasko" bare "$n" >/dev/null 2>&1
+    QT_XCB_NO_MITSHM=1 "$bin/bench_trasko" bare "$n" >/dev/null 2>&1
     calc "$(date +%s.%N) - $s"
 }
 tt=() tb=()
