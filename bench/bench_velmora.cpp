@@ -7,6 +7,10 @@
 //   bench_velmora listview PROJECT     the plain peer of the browse window: the same lines,
 //                                      read and split plainly, in a QListView beside the same
 //                                      five picture buttons, ended once painted
+//   bench_velmora changes PROJECT      a delete, its undo, a move, its undo and ten moves at
+//                                      key-repeat speed in the browse window, each until the
+//                                      list is painted, beside a QStringListModel's own
+//                                      removeRows, insertRows and moveRows in a QListView
 
 #include "benchsupport.h"
 #include "frmbrowse.h"
@@ -18,6 +22,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QListView>
 #include <QPushButton>
 #include <QStringListModel>
@@ -25,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include <sys/resource.h>
@@ -40,6 +46,122 @@ public:
         return QObject::eventFilter(watched, event);
     }
 };
+
+// The labels of a project file, read and split plainly.
+QStringList PlainLabels(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QStringList labels;
+    for (qsizetype i = 1; i + 1 < lines.size(); i += 2)
+        labels.append(QString::fromLatin1(lines[i + 1].chopped(1)) + QStringLiteral(" (") +
+                      QString::fromLatin1(lines[i].left(5)) + QLatin1Char(')'));
+    return labels;
+}
+
+// Ten Ctrl+Down presses at once, as key repeat queues them faster than they are taken, then
+// every one of them handled and the list painted.
+double TenMoves(QWidget* list) {
+    return Ms([&] {
+        for (int i = 0; i < 10; ++i)
+            QApplication::postEvent(
+                list, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::ControlModifier));
+        QApplication::processEvents();
+        QApplication::processEvents();
+    });
+}
+
+// The plain peer of the list's changes: a QStringListModel in a QListView of the same size,
+// whose Ctrl+Down moves the current line down with moveRows.
+class PlainList : public QObject {
+public:
+    explicit PlainList(const QStringList& labels) : Model(labels) {
+        View.setUniformItemSizes(true);
+        View.setModel(&Model);
+        View.resize(169, 199);
+        View.installEventFilter(this);
+        View.show();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->modifiers() == Qt::ControlModifier) {
+            const int row = View.currentIndex().row();
+            Model.moveRows(QModelIndex(), row, 1, QModelIndex(), row + 2);
+            View.setCurrentIndex(Model.index(row + 1));
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    QStringListModel Model;
+    QListView View;
+};
+
+int Changes(const QString& path) {
+    velmora::Support support;
+    support.ProgramFolder = ProgramFolder();
+    FrmBrowse browse(support);
+    if (browse.Load(path) == BrowseState::Ended)
+        return 1;
+    browse.show();
+    PlainList plain(PlainLabels(path));
+    QApplication::processEvents();
+    auto* list = browse.findChild<QListView*>(QStringLiteral("TopList"));
+    BrowseHandlers& logic = browse.Handlers();
+    const int count = support.ProjectSections.HighestIndex() + 1;
+    // A line in the middle, in sight, as the user would have scrolled to it.
+    const int line = count / 2;
+    const auto select = [&](int row) {
+        list->setCurrentIndex(list->model()->index(row, 0));
+        list->scrollTo(list->model()->index(row, 0));
+        QApplication::processEvents();
+    };
+    const auto settled = [](const std::function<void()>& work) {
+        return Ms([&] {
+            work();
+            QApplication::processEvents();
+        });
+    };
+    constexpr int Runs = 7;
+    std::vector<double> v[5], p[5];
+    for (int run = 0; run < Runs; ++run) {
+        select(line);
+        v[0].push_back(settled([&] { logic.Command2Click(); }));
+        v[1].push_back(settled([&] { logic.Undo(); }));
+        select(line);
+        v[2].push_back(settled([&] { logic.MoveDown(); }));
+        v[3].push_back(settled([&] { logic.Undo(); }));
+        select(line);
+        v[4].push_back(TenMoves(list));
+        for (int i = 0; i < 10; ++i)
+            logic.Undo();
+
+        QListView& view = plain.View;
+        view.setCurrentIndex(plain.Model.index(line));
+        view.scrollTo(plain.Model.index(line));
+        QApplication::processEvents();
+        const QString label = plain.Model.index(line).data().toString();
+        p[0].push_back(settled([&] { plain.Model.removeRows(line, 1); }));
+        p[1].push_back(settled([&] {
+            plain.Model.insertRows(line, 1);
+            plain.Model.setData(plain.Model.index(line), label);
+        }));
+        p[2].push_back(settled(
+            [&] { plain.Model.moveRows(QModelIndex(), line, 1, QModelIndex(), line + 2); }));
+        p[3].push_back(settled(
+            [&] { plain.Model.moveRows(QModelIndex(), line + 1, 1, QModelIndex(), line); }));
+        view.setCurrentIndex(plain.Model.index(line));
+        p[4].push_back(TenMoves(&view));
+        plain.Model.moveRows(QModelIndex(), line + 10, 1, QModelIndex(), line);
+    }
+    const char* names[5] = {"delete", "undo of a delete", "move", "undo of a move",
+                            "ten moves at key-repeat speed"};
+    std::printf("  %d sections (medians of %d alternating runs):\n", count, Runs);
+    for (int i = 0; i < 5; ++i)
+        std::printf("    %-30s Velmora %8.2f ms   QStringListModel %8.2f ms   ratio %.2f\n",
+                    names[i], Median(v[i]), Median(p[i]), Median(v[i]) / Median(p[i]));
+    return 0;
+}
 
 int Make(const QString& path, int count) {
     SaveProject(BigProject(count), path);
@@ -65,6 +187,8 @@ int main(int argc, char** argv) {
     }
     if (argc != 3)
         return 2;
+    if (mode == "changes")
+        return Changes(QString::fromLocal8Bit(argv[2]));
     if (mode == "listview") {
         QFile file(QString::fromLocal8Bit(argv[2]));
         if (!file.open(QIODevice::ReadOnly))

@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QListView>
 #include <QScrollBar>
+#include <QTimer>
 
 // The lines of a list box, counted: each label is formed when the view shows its line, and a
 // change tells the view which rows it removed, inserted or moved, so that a change of a
@@ -97,10 +98,14 @@ void QtListBox::Removed(int first, int count) {
 }
 
 void QtListBox::Moved(int from, int to) {
-    // Cleared first, so that no one sees a selection the change is taking away, and the
-    // view selects no other line in place of a current one removed.
-    Unselect();
+    // The selection goes with its line; it is cleared once the handler has returned, unless
+    // the handler selects a line itself, as a move by keys does: clearing it now would lay
+    // out the whole list at every step of a key held down.
     Model->Moved(from, to);
+    if (View->selectionModel()->hasSelection()) {
+        ClearPending = true;
+        ShowCurrentSoon();
+    }
 }
 
 void QtListBox::Relabelled(int first) {
@@ -116,13 +121,38 @@ void QtListBox::Unselect() {
 }
 
 void QtListBox::Select(int index) {
-    const QModelIndex line = Model->index(index, 0);
-    View->setCurrentIndex(line);
-    View->scrollTo(line);
+    ClearPending = false;
+    WithoutScrolling([&] { View->setCurrentIndex(Model->index(index, 0)); });
 }
 
 void QtListBox::SetCurrent(int index) {
-    View->selectionModel()->setCurrentIndex(Model->index(index, 0), QItemSelectionModel::NoUpdate);
+    WithoutScrolling([&] {
+        View->selectionModel()->setCurrentIndex(Model->index(index, 0),
+                                                QItemSelectionModel::NoUpdate);
+    });
+}
+
+void QtListBox::WithoutScrolling(const std::function<void()>& change) {
+    // Scrolling to a line lays out the whole list at once; a change waits for the next turn
+    // of the event loop, so that ten moves by key repeat lay it out once, not ten times.
+    View->setAutoScroll(false);
+    change();
+    View->setAutoScroll(true);
+    ShowCurrentSoon();
+}
+
+void QtListBox::ShowCurrentSoon() {
+    if (ScrollPending)
+        return;
+    ScrollPending = true;
+    QTimer::singleShot(0, View, [this] {
+        ScrollPending = false;
+        if (ClearPending)
+            View->selectionModel()->clearSelection();
+        ClearPending = false;
+        if (View->currentIndex().isValid())
+            View->scrollTo(View->currentIndex());
+    });
 }
 
 void QtListBox::SetToolTips(std::function<QString(int)> tip) {
@@ -135,6 +165,8 @@ int QtListBox::CurrentLine() const {
 }
 
 int QtListBox::ListIndex() const {
+    if (ClearPending)
+        return -1;
     const QModelIndexList selected = View->selectionModel()->selectedRows();
     return selected.isEmpty() ? -1 : selected.constFirst().row();
 }

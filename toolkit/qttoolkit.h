@@ -56,9 +56,16 @@ public:
 private:
     // No line selected and none current, until the logic makes one so.
     void Unselect();
+    // Makes `change` of the current line, and brings that line into sight once the handler
+    // has returned.
+    void WithoutScrolling(const std::function<void()>& change);
+    // Once the handler has returned: a selection left by a move cleared, and the current line
+    // brought into sight.
+    void ShowCurrentSoon();
 
     QListView* View;
     LineModel* Model;
+    bool ScrollPending = false, ClearPending = false;
 };
 
 class QtPushButton : public PushButton {
