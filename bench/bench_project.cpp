@@ -62,33 +62,6 @@ public:
     QString Answer;
 };
 
-// A list that holds nothing but its selection and current line.
-class CountingList : public ListBox {
-public:
-    class Button : public PushButton {
-    public:
-        void SetEnabled(bool) override {}
-        bool Enabled() const override { return true; }
-    } Delete;
-    int Line = -1;
-    void SetLabels(std::function<QString(int)>) override {}
-    void Refill(int) override { Line = -1; }
-    void Inserted(int, int) override {}
-    void Removed(int, int) override {}
-    void Moved(int, int) override {}
-    void Relabelled(int) override {}
-    int ListIndex() const override { return Line; }
-    void Select(int index) override { Line = index; }
-    void SetCurrent(int index) override { Line = index; }
-    int CurrentLine() const override { return Line; }
-    void SetToolTips(std::function<QString(int)>) override {}
-};
-
-class NoEditor : public ModalWindow {
-public:
-    void ShowModal(int) override {}
-};
-
 } // namespace
 
 int main(int argc, char** argv) {

@@ -15,6 +15,7 @@ echo "== Velmora"
 work=$(mktemp -d /dev/shm/velmora-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 "$bin/bench_velmora" make "$work/p8k.vlp" 8000
+"$bin/bench_velmora" make "$work/p100k.vlp" 100000
 "$bin/bench_velmora" make "$work/p1m.vlp" 1000000
 echo "  start-up to a painted browse window, 8,000 sections, beside a plain QListView window"
 echo "  of the same lines and five picture buttons (alternating runs):"
@@ -31,6 +32,12 @@ printf '    Velmora %.1f ms   plain window %.1f ms   ratio %.2f\n' "$(calc "$mv 
     "$(calc "$mp * 1000")" "$(calc "$mv / $mp")"
 "$bin/bench_velmora" reload "$work/p8k.vlp" 2>&1 | grep -v XDG_RUNTIME_DIR
 "$bin/bench_velmora" reload "$work/p1m.vlp" 2>&1 | grep -v XDG_RUNTIME_DIR
+echo "  a change of the list, until it is painted, beside a plain QStringListModel's own step:"
+for size in p8k p100k p1m; do
+    "$bin/bench_velmora" changes "$work/$size.vlp" 2>&1 | grep -v XDG_RUNTIME_DIR
+done
+echo "  the undo history:"
+"$bin/bench_history" "$work"
 
 echo "== Trasko"
 "$bin/bench_trasko" "$work" 2>&1 | grep -v -e "does not support" -e XDG_RUNTIME_DIR
