@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -250,6 +251,41 @@ private slots:
         if (list.contains("Mousepad")) // the other entry is copied as it was
             QVERIFY(after.contains(
                 "<bookmark:application name=\"Mousepad\" exec=\"'mousepad %u'\" count=\"3\"/>"));
+    }
+
+    // A project's entry names its file whatever the name: Cyrillic letters, spaces, the
+    // characters an address reserves, and bytes that are not UTF-8. Read back as a reader of
+    // the list does (the address percent-decoded), it gives the file's bytes exactly.
+    void theRecentEntryNamesItsFileWhateverItsName_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("Cyrillic") << QByteArray("Книга стихов.vlp");
+        QTest::newRow("spaces") << QByteArray("my  book .vlp");
+        QTest::newRow("reserved characters") << QByteArray("a#b%c?d&e[f];g=h+i'j.vlp");
+        QTest::newRow("not UTF-8") << QByteArray("\xcf\xf0\xee\xe5\xea\xf2.vlp");
+    }
+    void theRecentEntryNamesItsFileWhateverItsName() {
+        QFETCH(QByteArray, name);
+        BrowseFixture f;
+        const RemovesRawNames cleanup{f.Dir.path()};
+        f.Data.RecentList = f.Dir.filePath("recently-used.xbel");
+        const QString folder = f.Dir.filePath("Мои проекты");
+        QDir().mkpath(folder);
+        const QString project = PathFromBytes(PathBytes(folder) + '/' + name);
+        {
+            std::ofstream file(PathBytes(project).toStdString(), std::ios::binary);
+            file << "0\r\n00000\r\nOne\r\n";
+        }
+        QCOMPARE(f.Browse.Load(project), BrowseState::Ready);
+        const QList<RecentEntry> entries = RecentEntries(ReadBytes(f.Data.RecentList));
+        QCOMPARE(entries.size(), 1);
+        const QString href = entries[0].Href;
+        QVERIFY2(href.startsWith("file:///"), qPrintable(href));
+        for (const QChar c : href)
+            QVERIFY2(c.unicode() > 32 && c.unicode() < 127, qPrintable(href));
+        QVERIFY(QUrl(href, QUrl::StrictMode).isValid());
+        QCOMPARE(QByteArray::fromPercentEncoding(href.mid(7).toLatin1()), PathBytes(project));
+        if (QString::fromUtf8(name).toUtf8() == name)
+            QCOMPARE(QUrl(href).toLocalFile(), project);
     }
 
     // A list that is no regular file of a sane size is left as it is, with one line on

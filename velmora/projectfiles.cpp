@@ -12,7 +12,6 @@
 #include "toolkit.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QIODevice>
 
 #include <vector>
@@ -127,7 +126,7 @@ QString ProjectFiles::AskProjectPath() {
 
 void ProjectFiles::RememberProject() {
     // A project whose first save failed was not created.
-    if (Data.RecentList.isEmpty() || !QFileInfo::exists(Data.ProjectPath))
+    if (Data.RecentList.isEmpty() || !PathExists(Data.ProjectPath))
         return;
     // The desktop's list is a convenience: a list that cannot be kept stops nothing.
     try {
