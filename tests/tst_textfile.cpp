@@ -270,6 +270,8 @@ private slots:
         QTest::newRow("a link to a link") << "chain";
         QTest::newRow("a name of 255 bytes") << "long name";
         QTest::newRow("a new file of 255 bytes") << "long new name";
+        // Written in place, its copy of the old content in the user's cache folder.
+        QTest::newRow("a writable file in a closed folder of the user's own") << "closed folder";
     }
     void theTargetKeepsItsNamesAndLinks() {
         QFETCH(QString, kind);
@@ -292,6 +294,16 @@ private slots:
             QVERIFY(QFile::link("middle.bin", target));
             other = dir.filePath("real.bin");
             entries = QStringList{"middle.bin", "out.bin", "real.bin"};
+        } else if (kind == "closed folder") {
+            if (::geteuid() == 0)
+                QSKIP("root writes into a closed folder; tst_diskfaults closes it to another user");
+            QDir(dir.path()).mkdir("closed");
+            target = dir.filePath("closed/out.bin");
+            WriteBytes(target, "old text, longer than the new\r\n");
+            QVERIFY(::chmod(PathBytes(target).constData(), 0640) == 0);
+            QVERIFY(::chmod(PathBytes(dir.filePath("closed")).constData(), 0555) == 0);
+            qputenv("XDG_CACHE_HOME", PathBytes(dir.filePath("cache")));
+            entries = QStringList{"cache", "closed"};
         } else {
             target = dir.filePath(QString(255, u'x'));
             entries = QStringList{QString(255, u'x')};
@@ -299,6 +311,15 @@ private slots:
                 WriteBytes(target, "old\r\n");
         }
         WriteFileAtomically(target, "new\r\n");
+        if (kind == "closed folder") {
+            qunsetenv("XDG_CACHE_HOME");
+            QCOMPARE(FolderEntries(dir.filePath("closed")), QStringList{"out.bin"});
+            QCOMPARE(FolderEntries(dir.filePath("cache/velmora")), QStringList());
+            QCOMPARE(QFileInfo(target).permissions() & 0x7777,
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                         QFileDevice::WriteUser | QFileDevice::ReadGroup);
+            ::chmod(PathBytes(dir.filePath("closed")).constData(), 0755);
+        }
         QCOMPARE(ReadBytes(target), QByteArray("new\r\n"));
         if (!other.isEmpty())
             QCOMPARE(ReadBytes(other), QByteArray("new\r\n"));
