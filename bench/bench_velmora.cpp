@@ -190,14 +190,9 @@ int main(int argc, char** argv) {
     if (mode == "changes")
         return Changes(QString::fromLocal8Bit(argv[2]));
     if (mode == "listview") {
-        QFile file(QString::fromLocal8Bit(argv[2]));
-        if (!file.open(QIODevice::ReadOnly))
+        const QStringList labels = PlainLabels(QString::fromLocal8Bit(argv[2]));
+        if (labels.isEmpty())
             return 1;
-        const QList<QByteArray> lines = file.readAll().split('\n');
-        QStringList labels;
-        for (qsizetype i = 1; i + 1 < lines.size(); i += 2)
-            labels.append(QString::fromLatin1(lines[i + 1].chopped(1)) + QStringLiteral(" (") +
-                          QString::fromLatin1(lines[i].left(5)) + QLatin1Char(')'));
         QWidget window;
         window.setFixedSize(173, 233);
         int left = 0;
