@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -38,6 +39,26 @@ private slots:
         QVERIFY2(option != "--help" || said.contains(QFileInfo(program).fileName().toLatin1()),
                  said.constData());
         QCOMPARE(process.readAllStandardError(), QByteArray());
+    }
+
+    // Velmora without a display says so in one line and ends with status 1, instead of an
+    // abort with Qt's advice to reinstall it.
+    void velmoraWithoutADisplaySaysSo() {
+        QTemporaryDir dir;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                                 "XDG_SESSION_TYPE", "XDG_RUNTIME_DIR"})
+            environment.remove(name);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(dir.path());
+        process.start(VELMORA_PATH, {dir.filePath("book.vlp")});
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(process.readAllStandardError(),
+                 QByteArray("velmora: cannot open the display (DISPLAY is not set)\n"));
+        QVERIFY(!QFile::exists(dir.filePath("book.vlp")));
     }
 };
 

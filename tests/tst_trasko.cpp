@@ -217,12 +217,15 @@ private slots:
         QTest::addColumn<QByteArray>("output");
         QTest::addColumn<QByteArray>("errors");
         QTest::addColumn<QByteArray>("platform");
-        for (const QByteArray& platform : {QByteArray("xcb"), QByteArray()}) {
-            const char* asked = platform.isEmpty() ? "no platform asked" : "xcb asked";
-            QTest::addRow("recoded, %s", asked)
+        // The offscreen platform asked for, as scripts and headless jobs do, shows no box
+        // that nobody could close either.
+        for (const QByteArray& platform :
+             {QByteArray("xcb"), QByteArray(), QByteArray("offscreen")}) {
+            const QByteArray asked = platform.isEmpty() ? "no platform asked" : platform + " asked";
+            QTest::addRow("recoded, %s", asked.constData())
                 << QByteArray("\x01\x02\r\nrest\r\n") << 0 << QByteArray("\xFE\xFD\r\n")
                 << QByteArray() << platform;
-            QTest::addRow("missing input, %s", asked)
+            QTest::addRow("missing input, %s", asked.constData())
                 << QByteArray() << 1 << QByteArray("<missing>")
                 << QByteArray(": Cannot open for reading") << platform;
         }
@@ -247,7 +250,9 @@ private slots:
             environment.remove("QT_QPA_PLATFORM");
         else
             environment.insert("QT_QPA_PLATFORM", QString::fromLatin1(platform));
-        environment.insert("XDG_RUNTIME_DIR", f.Dir.path());
+        // As under su or cron: Qt's notice of the runtime folder it guesses stays off
+        // standard error too.
+        environment.remove("XDG_RUNTIME_DIR");
         QProcess process;
         process.setProcessEnvironment(environment);
         process.start(program, {path});

@@ -169,3 +169,14 @@ QIcon NoIcon();
 // Loads the translations for the user's language: Qt's own, so that the standard buttons
 // and labels of dialogs speak it, and the system's, so that the reasons of failures do.
 void LoadTranslations();
+
+// Where a program's windows go, found once its application is made.
+enum class DisplayState { Found, OffscreenAsked, None };
+// Before the application is made: Qt's own choice of platform followed by the offscreen one,
+// unless one was asked for, so that a run without a display goes on instead of ending in an
+// abort; Qt's notices are held back until DisplayFound says what becomes of them.
+void PrepareForNoDisplay();
+// After: whether a display was found. Without one, Qt's notices (a display it could not
+// open, a runtime folder it had to guess) are dropped, then and for the rest of the run, so
+// that standard error holds the program's own words only; with one, they are passed on.
+DisplayState DisplayFound();

@@ -22,25 +22,6 @@ const char Usage[] =
     "a window. A failure is shown in a message and printed on standard error as\n"
     "\"trasko: PATH: REASON\"; the exit status is then 1.\n";
 
-// Qt's own choice of platform, followed by the offscreen one, so that a run without a
-// display falls back to it instead of ending in an abort.
-QByteArray PlatformsWithFallback(const QByteArray& asked) {
-    if (!asked.isEmpty())
-        return asked + ";offscreen";
-    if (qgetenv("XDG_SESSION_TYPE") == "wayland")
-        return "wayland;xcb;offscreen";
-    return "xcb;offscreen";
-}
-
-// The platform plugins' words about a display that could not be opened: the run goes on
-// without one, and says nothing on standard error on success.
-QtMessageHandler QtsOwnHandler = nullptr;
-void QuietPlatformMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (context.category && qstrncmp(context.category, "qt.qpa", 6) == 0 && type != QtFatalMsg)
-        return;
-    QtsOwnHandler(type, context, text);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -56,15 +37,13 @@ int main(int argc, char** argv) {
     // to the X server costs less than setting up shared memory for each one.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
-    const QByteArray asked = qgetenv("QT_QPA_PLATFORM");
-    const bool offscreenAsked = asked.startsWith("offscreen");
-    if (!offscreenAsked)
-        qputenv("QT_QPA_PLATFORM", PlatformsWithFallback(asked));
+    PrepareForNoDisplay();
     // Qt sees the program's name only: no argument is taken for one of its options.
     int qtArgc = 1;
-    QtsOwnHandler = qInstallMessageHandler(QuietPlatformMessages);
     QApplication app(qtArgc, argv);
-    qInstallMessageHandler(QtsOwnHandler);
+    // Without a display, whether none was found or the offscreen platform was asked for (as
+    // scripts and headless jobs do), nothing is shown that someone would have to close.
+    const bool windowless = DisplayFound() != DisplayState::Found;
     QApplication::setApplicationName(QStringLiteral("Trasko"));
     LoadTranslations();
     // Neither the progress window nor the messages carry an icon of their own.
@@ -73,7 +52,7 @@ int main(int argc, char** argv) {
     QFile errors;
     errors.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
     trasko::Support support;
-    if (!offscreenAsked && QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    if (windowless) {
         NoInfoWindow info;
         NoDialogs dialogs;
         return support.Main(argument, ProgramFolder(), info, dialogs, errors);

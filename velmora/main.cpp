@@ -31,9 +31,20 @@ int main(int argc, char** argv) {
         std::fputs(answer.constData(), stdout);
         return 0;
     }
+    PrepareForNoDisplay();
     // Qt sees the program's name only: no argument is taken for one of its options.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    // The offscreen platform asked for (tests, pictures) shows the windows nowhere; found
+    // without being asked, no display could be opened.
+    if (DisplayFound() == DisplayState::None) {
+        const bool wayland = qgetenv("XDG_SESSION_TYPE") == "wayland";
+        const char* variable = wayland ? "WAYLAND_DISPLAY" : "DISPLAY";
+        const QByteArray value = qgetenv(variable);
+        std::fprintf(stderr, "velmora: cannot open the display (%s %s)\n", variable,
+                     value.isEmpty() ? "is not set" : ("is " + value).constData());
+        return 1;
+    }
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     LoadTranslations();
 
