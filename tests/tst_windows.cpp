@@ -919,23 +919,28 @@ private slots:
         QCOMPARE(box.Text(), QStringLiteral("a\rb\nc"));
     }
 
-    // "(*)" is one step that Ctrl+Z takes back, and the typing before it stays undoable.
+    // "(*)" is one step that Ctrl+Z takes back, and the typing before it stays undoable:
+    // pressed with Space, the focus goes back to the text, where Ctrl+Z reaches it.
     void removingTheLineBreaksCanBeUndone() {
         WindowFixture f;
         f.Start();
         f.Select(0);
         QString afterButton, afterUndo, afterSecondUndo;
+        QWidget* focused = nullptr;
         WhenModal([&](QWidget* modal) {
             QPlainTextEdit* edit = TxtEdit(*modal);
             edit->moveCursor(QTextCursor::End);
             QTest::keyClick(edit, Qt::Key_Return);
             Type(edit, QStringLiteral("x"));
-            Button(*modal, "CmdDelCar")->click();
+            Button(*modal, "CmdDelCar")->setFocus();
+            QTest::keyClick(Button(*modal, "CmdDelCar"), Qt::Key_Space);
             afterButton = edit->toPlainText();
-            QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+            focused = QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
             afterUndo = edit->toPlainText();
-            QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
             afterSecondUndo = edit->toPlainText();
+            QCOMPARE(focused, static_cast<QWidget*>(edit));
             modal->close();
         });
         QTest::keyClick(TopList(f.Browse), Qt::Key_Return);

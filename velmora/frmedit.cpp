@@ -25,7 +25,11 @@ FrmEdit::FrmEdit(Sections& sections, const Window& browse, QWidget* parent)
       Handlers(sections, Self, browse, TxtEdit, TxtDesc) {
     // Enter on the button itself presses it, as Space does.
     PressOnEnter(Form->CmdDelCar);
-    connect(Form->CmdDelCar, &QPushButton::clicked, this, [this] { Handlers.CmdDelCarClick(); });
+    connect(Form->CmdDelCar, &QPushButton::clicked, this, [this] {
+        Handlers.CmdDelCarClick();
+        // Back in the text, where Ctrl+Z takes the removal back.
+        Form->TxtEdit->setFocus();
+    });
 }
 
 FrmEdit::~FrmEdit() = default;
