@@ -1073,6 +1073,67 @@ private slots:
         QVERIFY(f.Dialogs.Messages.isEmpty());
     }
 
+    // F3 after the found line was deleted looks at the line that took its place first, so
+    // that a loop of find, delete, F3 deletes every match; on the found line it goes on.
+    void aFindAfterTheFoundLineChangedLooksThereFirst() {
+        BrowseFixture f;
+        // In the code page: "ключ" in every text but the first.
+        WriteBytes(f.Project(),
+                   "3\r\n00000a\r\nFirst\r\n00001\xEA\xEB\xFE\xF7\r\nSecond\r\n"
+                   "00005\xEA\xEB\xFE\xF7\r\nThird\r\n00009\xEA\xEB\xFE\xF7\r\nFourth\r\n");
+        QCOMPARE(f.Browse.Load(f.Project()), BrowseState::Ready);
+        f.Dialogs.InputAnswers = {QStringLiteral("ключ")};
+        f.Browse.Find();
+        QCOMPARE(f.List.Selected, 1);
+        f.Browse.Command2Click(); // Third takes Second's place, as the current line
+        f.Browse.FindNext();
+        QCOMPARE(f.List.Selected, 1);
+        QCOMPARE(f.Data.ProjectSections[1].Name, QStringLiteral("Third"));
+        f.Browse.FindNext(); // on the found line: on to the next
+        QCOMPARE(f.List.Selected, 2);
+        f.Browse.FindPrevious();
+        QCOMPARE(f.List.Selected, 1);
+    }
+
+    // A line's tooltip counts its characters in Russian: 1 символ, 2 символа, 5 символов.
+    void theToolTipCountsInRussian_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("word");
+        for (const auto& [count, word] : {std::pair{0, "символов"},
+                                          {1, "символ"},
+                                          {2, "символа"},
+                                          {4, "символа"},
+                                          {5, "символов"},
+                                          {11, "символов"},
+                                          {12, "символов"},
+                                          {21, "символ"},
+                                          {22, "символа"},
+                                          {111, "символов"},
+                                          {1001, "символ"}})
+            QTest::addRow("%d", count) << count << QString::fromUtf8(word);
+    }
+    void theToolTipCountsInRussian() {
+        QFETCH(int, count);
+        QFETCH(QString, word);
+        BrowseFixture f;
+        f.Start();
+        f.Data.ProjectSections[2].Text = QString(count, u'x');
+        QVERIFY2(f.List.ToolTip(2).startsWith(QStringLiteral("%1 %2 текста").arg(count).arg(word)),
+                 qPrintable(f.List.ToolTip(2)));
+    }
+
+    // Deleting the only section when it is empty already changes nothing, and is no step.
+    void deletingTheOnlyEmptySectionIsNoStep() {
+        BrowseFixture f;
+        WriteBytes(f.Project(), "0\r\n00000\r\n\r\n");
+        QCOMPARE(f.Browse.Load(f.Project()), BrowseState::Ready);
+        f.List.Selected = 0;
+        f.Browse.Command2Click();
+        QCOMPARE(f.Browse.UndoName(), QString());
+        QCOMPARE(f.List.Lines, QStringList{" (0)"});
+        QVERIFY(!f.Command2.IsEnabled);
+    }
+
     // The room box says what the compiler would lay out, and writes nothing.
     void theImagesRoomIsShownWithoutWriting_data() {
         QTest::addColumn<int>("firstText");

@@ -10,27 +10,35 @@ void Finder::Find() {
     if (text.isEmpty())
         return;
     Sought = text;
-    Search(1);
+    Search(1, false);
 }
 
 void Finder::FindNext() {
-    Sought.isEmpty() ? Find() : Search(1);
+    Sought.isEmpty() ? Find() : Search(1, true);
 }
 
 void Finder::FindPrevious() {
-    Sought.isEmpty() ? Find() : Search(-1);
+    Sought.isEmpty() ? Find() : Search(-1, true);
 }
 
-void Finder::Search(int step) {
+void Finder::Search(int step, bool again) {
     const qint64 count = qint64(ProjectSections.HighestIndex()) + 1;
+    const int current = TopList.CurrentLine();
     // With no current line, forwards from the first, backwards from the last.
-    const qint64 from = TopList.CurrentLine() >= 0 ? TopList.CurrentLine() : step > 0 ? -1 : 0;
-    for (qint64 k = 1; k <= count; ++k) {
+    const qint64 from = current >= 0 ? current : step > 0 ? -1 : 0;
+    const bool onFound =
+        current >= 0 && current == FoundAt && current <= ProjectSections.HighestIndex() &&
+        ProjectSections[current].Name == FoundName && ProjectSections[current].Text == FoundText;
+    const qint64 first = again && current >= 0 && !onFound ? 0 : 1;
+    for (qint64 k = first; k < first + count; ++k) {
         const int i = int(((from + step * k) % count + count) % count);
         if (ProjectSections[i].Name.contains(Sought, Qt::CaseInsensitive) ||
             ProjectSections[i].Text.contains(Sought, Qt::CaseInsensitive)) {
             TopList.Select(i);
             Command2.SetEnabled(true);
+            FoundAt = i;
+            FoundName = ProjectSections[i].Name;
+            FoundText = ProjectSections[i].Text;
             return;
         }
     }

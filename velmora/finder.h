@@ -22,12 +22,17 @@ public:
     void FindPrevious();
 
 private:
-    // Selects the line of the next section, `step` lines on at a time, that holds the text.
-    void Search(int step);
+    // Selects the line of the next section, `step` lines on at a time, that holds the text;
+    // from the current line itself where `again` and that line is no longer the one found
+    // last (a delete put another in its place, the user moved on).
+    void Search(int step, bool again);
 
     const Sections& ProjectSections;
     Toolkit& Dialogs;
     ListBox& TopList;
     PushButton& Command2;
     QString Sought;
+    // The line found last, and its section as it was then.
+    int FoundAt = -1;
+    QString FoundName, FoundText;
 };

@@ -11,8 +11,16 @@ QString ImageRoom::LineToolTip(int line) const {
     if (line < 0 || line > ProjectSections.HighestIndex())
         return {};
     const ImageLayout layout = LayoutOf(ProjectSections);
-    return QStringLiteral("%1 символов текста, с байта %2 образа")
-        .arg(ProjectSections[line].Text.size())
+    const qsizetype count = ProjectSections[line].Text.size();
+    // Russian counts: 1 символ, 2 символа, 5 символов; 11 to 14 take the last.
+    const qsizetype last = count % 10, lastTwo = count % 100;
+    const char* const word = last == 1 && lastTwo != 11 ? "символ"
+                             : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)
+                                 ? "символа"
+                                 : "символов";
+    return QStringLiteral("%1 %2 текста, с байта %3 образа")
+        .arg(count)
+        .arg(QString::fromUtf8(word))
         .arg(layout.Starts[size_t(line)]);
 }
 

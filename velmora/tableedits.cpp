@@ -12,6 +12,11 @@ void TableEdits::Add(const QString& name) {
 }
 
 void TableEdits::Delete(int index) {
+    // The only section, already empty, stays as it is: no step that changes nothing.
+    if (Data.ProjectSections.HighestIndex() == 0 && Data.ProjectSections[0] == Section{}) {
+        Show({LinesChange::Kind::Relabelled, 0, 1, 0, 0});
+        return;
+    }
     Do(std::make_unique<DeleteCommand>(index));
 }
 
