@@ -13,6 +13,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -74,13 +76,27 @@ QByteArray NewList(const QString& uri, const QString& stamp) {
     return bytes;
 }
 
+// Whether `prefix` can name a namespace: a letter or '_', then letters, digits, '.', '-' and
+// '_' (every character past ASCII counted as a letter). The reader lets others through in a
+// declaration that no element uses, and an element of ours written with one would break the
+// list for every reader.
+bool IsPrefix(QStringView prefix) {
+    const auto letter = [](QChar c) { return c.isLetter() || c == u'_' || c.unicode() > 0x7f; };
+    if (prefix.isEmpty() || !letter(prefix.front()))
+        return false;
+    return std::all_of(prefix.begin(), prefix.end(),
+                       [&](QChar c) { return letter(c) || c.isDigit() || c == u'.' || c == u'-'; });
+}
+
 // Writes the start tag the reader is on, with `changed` attributes put in place of (or
 // after) its own.
 void CopyStart(const QXmlStreamReader& in, QXmlStreamWriter& out,
                const QXmlStreamAttributes& changed) {
     out.writeStartElement(in.namespaceUri().toString(), in.name().toString());
     for (const QXmlStreamNamespaceDeclaration& declaration : in.namespaceDeclarations())
-        out.writeNamespace(declaration.namespaceUri().toString(), declaration.prefix().toString());
+        if (declaration.prefix().isEmpty() || IsPrefix(declaration.prefix()))
+            out.writeNamespace(declaration.namespaceUri().toString(),
+                               declaration.prefix().toString());
     for (const QXmlStreamAttribute& attribute : in.attributes()) {
         if (!changed.hasAttribute(attribute.qualifiedName().toString()))
             out.writeAttribute(attribute);
@@ -139,7 +155,10 @@ QByteArray MergedList(const QByteArray& old, const QString& list, const QString&
                 WriteBookmark(out, uri, stamp);
             --depth;
         }
-        out.writeCurrentToken(in);
+        if (in.isStartElement())
+            CopyStart(in, out, {});
+        else
+            out.writeCurrentToken(in);
     }
     if (in.hasError())
         throw Failure(
