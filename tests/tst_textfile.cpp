@@ -354,6 +354,27 @@ private slots:
         QCOMPARE(ReadFirstLine(path, 200000).size(), 100000);
     }
 
+    // A failure's line for standard error stays one line whatever the name: control
+    // characters and backslashes are escaped, every other byte kept.
+    void aFailuresLineStaysOneLine_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("plain") << QByteArray("/tmp/a b.txt") << QByteArray("/tmp/a b.txt");
+        QTest::newRow("a newline") << QByteArray("/tmp/a\nb") << QByteArray("/tmp/a\\nb");
+        QTest::newRow("a tab, a CR and DEL")
+            << QByteArray("a\tb\rc\x7f") << QByteArray("a\\tb\\015c\\177");
+        QTest::newRow("a backslash") << QByteArray("a\\n") << QByteArray("a\\\\n");
+        QTest::newRow("not UTF-8") << NotUtf8Name << NotUtf8Name;
+    }
+    void aFailuresLineStaysOneLine() {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, shown);
+        const QByteArray line =
+            Failure(QStringLiteral("reason"), PathFromBytes(name)).line("linjo");
+        QCOMPARE(line, "linjo: " + shown + ": reason\n");
+        QCOMPARE(line.count('\n'), 1);
+    }
+
     // Every error of the standard library reaches the reporting places as a failure.
     void theStandardLibrarysErrorsBecomeFailures_data() {
         QTest::addColumn<int>("kind");

@@ -29,9 +29,24 @@ public:
     QString message() const { return QString::fromUtf8(Utf8); }
     const char* what() const noexcept override { return Utf8.constData(); }
     // The line a program without a window prints for it: "program: path: reason", the path
-    // in the bytes that name the file.
+    // in the bytes that name the file, a control character in it (a newline in a name) and a
+    // backslash escaped as ls -b shows them, so that the line stays one line.
     QByteArray line(const char* program) const {
-        return program + QByteArrayLiteral(": ") + PathBytes(Path) + QByteArrayLiteral(": ") +
+        QByteArray path;
+        for (const char c : PathBytes(Path)) {
+            const auto code = static_cast<unsigned char>(c);
+            if (c == '\n')
+                path += "\\n";
+            else if (c == '\t')
+                path += "\\t";
+            else if (c == '\\')
+                path += "\\\\";
+            else if (code < 0x20 || code == 0x7f)
+                path += '\\' + QByteArray::number(code, 8).rightJustified(3, '0');
+            else
+                path += c;
+        }
+        return program + QByteArrayLiteral(": ") + path + QByteArrayLiteral(": ") +
                Reason.toLocal8Bit() + '\n';
     }
 
