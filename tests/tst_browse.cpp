@@ -158,6 +158,8 @@ private slots:
         QTest::newRow("program folder missing") << "missing" << true << "home/Documents";
         QTest::newRow("closed, documents") << "closed" << true << "home/Documents";
         QTest::newRow("closed, no documents") << "closed" << false << "home";
+        // Root may write there, but a package's folder takes no project.
+        QTest::newRow("an installed program's folder") << "/usr/lib" << true << "home/Documents";
     }
     void theDialogOpensWhereTheUserMayWrite() {
         QFETCH(QString, program);

@@ -9,8 +9,24 @@
 
 #include <unistd.h>
 
+namespace {
+
+// A folder of the system's, where a package puts the programs: a project saved there would be
+// left behind when the package goes, even where root may write.
+bool SystemFolder(const QString& folder) {
+    for (const char* system : {"/usr", "/bin", "/sbin", "/lib", "/lib64", "/opt", "/etc"}) {
+        const QLatin1String name(system);
+        if (folder == name || folder.startsWith(name + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QString ProjectDialogFolder(const QString& programFolder) {
-    if (::access(PathBytes(programFolder).constData(), W_OK | X_OK) == 0)
+    if (!SystemFolder(QDir::cleanPath(programFolder)) &&
+        ::access(PathBytes(programFolder).constData(), W_OK | X_OK) == 0)
         return programFolder;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QFileInfo(documents).isDir())
