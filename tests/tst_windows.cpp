@@ -10,6 +10,7 @@
 #include "support.h"
 #include "textfile.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -1043,6 +1044,62 @@ private slots:
         const QFontMetrics metrics(QFontDatabase::systemFont(QFontDatabase::TitleFont));
         const int needed = metrics.horizontalAdvance(shown) + 3 * metrics.height();
         QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
+    }
+
+    // The questions' buttons speak Russian as the questions do, whatever the user's
+    // language, and each answers as its text says; Escape answers Cancel, or neither.
+    void theQuestionsAnswerAsTheirButtonsSay_data() {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("save") << "Сохранить" << int(Toolkit::SaveAnswer::Save);
+        QTest::newRow("discard") << "Не сохранять" << int(Toolkit::SaveAnswer::Discard);
+        QTest::newRow("cancel") << "Отмена" << int(Toolkit::SaveAnswer::Cancel);
+        QTest::newRow("escape") << "" << int(Toolkit::SaveAnswer::Cancel);
+    }
+    void theQuestionsAnswerAsTheirButtonsSay() {
+        QFETCH(QString, press);
+        QFETCH(int, answer);
+        QtToolkit toolkit;
+        QStringList buttons;
+        WhenModal([&](QWidget* modal) {
+            for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+                if (button->isVisible())
+                    buttons.append(button->text());
+            if (press.isEmpty()) {
+                QTest::keyClick(modal, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+                if (button->text() == press)
+                    button->click();
+        });
+        QCOMPARE(int(toolkit.AskToSave(QStringLiteral("Сохранить изменения в «book.vlp»?"))),
+                 answer);
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"Не сохранять", "Отмена", "Сохранить"}));
+
+        // The two-button question: the first, the second, or neither on Escape.
+        const Toolkit::Choice chosen[] = {Toolkit::Choice::First, Toolkit::Choice::Second,
+                                          Toolkit::Choice::None};
+        const QString names[] = {QStringLiteral("Заменить"), QStringLiteral("Отмена"), QString()};
+        for (int i = 0; i < 3; ++i) {
+            QStringList shown;
+            WhenModal([&](QWidget* modal) {
+                for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+                    if (button->isVisible())
+                        shown.append(button->text());
+                if (names[i].isEmpty())
+                    QTest::keyClick(modal, Qt::Key_Escape);
+                for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+                    if (!names[i].isEmpty() && button->text() == names[i])
+                        button->click();
+            });
+            QCOMPARE(toolkit.Choose(QStringLiteral("Заменить его?"), QStringLiteral("Заменить"),
+                                    QStringLiteral("Отмена")),
+                     chosen[i]);
+            shown.sort();
+            QCOMPARE(shown, (QStringList{"Заменить", "Отмена"}));
+        }
     }
 
     void theSaveDialogReturnsThePathAsTyped() {
