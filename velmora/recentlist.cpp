@@ -160,12 +160,22 @@ QByteArray MergedList(const QByteArray& old, const QString& list, const QString&
         else
             out.writeCurrentToken(in);
     }
-    if (in.hasError())
-        throw Failure(
+    const auto broken = [&](const QXmlStreamReader& reader) {
+        return Failure(
             QCoreApplication::translate("Failure", "Not a list of recent files: line %1: %2")
-                .arg(in.lineNumber())
-                .arg(in.errorString()),
+                .arg(reader.lineNumber())
+                .arg(reader.errorString()),
             list);
+    };
+    if (in.hasError())
+        throw broken(in);
+    // What was read in an encoding the writer cannot give back (a list that says it is
+    // UTF-7) comes out broken: such a list is left to its owner rather than written so.
+    QXmlStreamReader check(bytes);
+    while (!check.atEnd())
+        check.readNext();
+    if (check.hasError())
+        throw broken(check);
     return bytes;
 }
 
