@@ -290,6 +290,42 @@ private slots:
             QCOMPARE(QUrl(href).toLocalFile(), project);
     }
 
+    // A launcher hands Velmora the project's address; a name that merely looks like one and
+    // exists is taken as it is.
+    void aFilesAddressNamesTheProject_data() {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("a path") << "/tmp/book.vlp" << QByteArray("/tmp/book.vlp");
+        QTest::newRow("an address") << "file:///tmp/%D0%9A%D0%BD%D0%B8%D0%B3%D0%B0%201.vlp"
+                                    << QByteArray("/tmp/Книга 1.vlp");
+        QTest::newRow("localhost")
+            << "file://localhost/tmp/a%26b.vlp" << QByteArray("/tmp/a&b.vlp");
+        QTest::newRow("bytes that are not UTF-8")
+            << "file:///tmp/%CF%F0.vlp" << QByteArray("/tmp/\xcf\xf0.vlp");
+        QTest::newRow("another host")
+            << "file://host/tmp/a.vlp" << QByteArray("file://host/tmp/a.vlp");
+    }
+    void aFilesAddressNamesTheProject() {
+        QFETCH(QString, argument);
+        QFETCH(QByteArray, path);
+        QCOMPARE(PathBytes(ProjectFromArgument(argument)), path);
+    }
+
+    // The entry recorded opens the project again: the launcher's command takes the path, and
+    // the address is escaped as GLib escapes it, so that GTK programs find the same entry.
+    void theRecordedEntryOpensTheProjectAgain() {
+        BrowseFixture f;
+        f.Data.RecentList = f.Dir.filePath("recently-used.xbel");
+        const QString project = f.Dir.filePath("a&b (1)+c.vlp");
+        WriteBytes(project, "0\r\n00000\r\nOne\r\n");
+        QCOMPARE(f.Browse.Load(project), BrowseState::Ready);
+        const QByteArray list = ReadBytes(f.Data.RecentList);
+        QVERIFY2(list.contains("exec=\"'velmora %f'\""), list.constData());
+        const QString href = RecentEntries(list).value(0).Href;
+        QVERIFY2(href.endsWith("/a&b%20(1)+c.vlp"), qPrintable(href));
+        QCOMPARE(ProjectFromArgument(href), project);
+    }
+
     // A list that is no regular file of a sane size is left as it is, with one line on
     // standard error, at once: a FIFO would wait for a writer, a link to an endless device
     // would take the memory.

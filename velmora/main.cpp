@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
                          QStringLiteral("/recently-used.xbel");
     support.Errors = &errors;
     FrmBrowse browse(support);
-    if (browse.Load(argument) == BrowseState::Ended)
+    if (browse.Load(ProjectFromArgument(argument)) == BrowseState::Ended)
         return 1;
     browse.show();
     return QApplication::exec();

@@ -27,13 +27,16 @@ const QString MimeNamespace =
     QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info");
 const QString ProjectType = QStringLiteral("application/x-velmora-project");
 const QString Program = QStringLiteral("Velmora");
-const QString ProgramCommand = QStringLiteral("'velmora %u'");
+// The command that opens the project again: launchers put its path for %f.
+const QString ProgramCommand = QStringLiteral("'velmora %f'");
 
 // A file's address as the list holds it: the bytes of its absolute name, percent-encoded,
 // so that a name that is not UTF-8 still names its file.
 QString FileUri(const QString& path) {
     const QByteArray absolute = PathBytes(QFileInfo(path).absoluteFilePath());
-    return QString::fromLatin1("file://" + absolute.toPercentEncoding("/"));
+    // Escaped as GLib escapes a file's address, so that a GTK program's entry for the same
+    // project is the same entry.
+    return QString::fromLatin1("file://" + absolute.toPercentEncoding("/!$&'()*+,:=@"));
 }
 
 void WriteApplication(QXmlStreamWriter& out, const QString& stamp, int count) {

@@ -33,3 +33,15 @@ QString ProjectDialogFolder(const QString& programFolder) {
         return documents;
     return QDir::homePath();
 }
+
+QString ProjectFromArgument(const QString& argument) {
+    QString rest = argument;
+    if (!rest.startsWith(QLatin1String("file://")) || PathExists(argument))
+        return argument;
+    rest = rest.mid(7);
+    if (rest.startsWith(QLatin1String("localhost/")))
+        rest = rest.mid(9);
+    if (!rest.startsWith(QLatin1Char('/')))
+        return argument;
+    return PathFromBytes(QByteArray::fromPercentEncoding(PathBytes(rest)));
+}

@@ -36,3 +36,8 @@ struct Support {
 // else the home folder. An installed program's folder (under /usr, /opt and the other
 // folders of the system) is never offered, not even to root: it takes no file of a user.
 QString ProjectDialogFolder(const QString& programFolder);
+
+// The project the command line names: the argument as it is, or, where it is a file's
+// address (file:///…, as desktop launchers hand one over) and no file has that very name, the
+// path it gives, its percent-escaped bytes taken as they are.
+QString ProjectFromArgument(const QString& argument);
