@@ -727,9 +727,16 @@ private slots:
         if (failed.isEmpty()) {
             QVERIFY(f.Dialogs.Messages.isEmpty());
         } else {
-            CheckFileErrorBox(f.Dialogs.Messages, f.Dir.filePath(failed[0]));
-            const QString detail = f.Dialogs.Messages[0].Detail;
+            if (failed.size() == 1)
+                CheckFileErrorBox(f.Dialogs.Messages, f.Dir.filePath(failed[0]));
+            const QString detail = f.Dialogs.Messages.value(0).Detail;
             if (failed.size() > 1) {
+                // How many in the headline, not one file's name alone.
+                QCOMPARE(f.Dialogs.Messages.size(), 1);
+                QCOMPARE(f.Dialogs.Messages[0].Text, QStringLiteral("Не добавлено файлов: %1 из %2")
+                                                         .arg(failed.size())
+                                                         .arg(files.size()));
+                QCOMPARE(f.Dialogs.Messages[0].Kind, Icon::Critical);
                 const QStringList lines = detail.split('\n');
                 QCOMPARE(lines.size(), failed.size());
                 for (int i = 0; i < failed.size(); ++i)

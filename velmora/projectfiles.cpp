@@ -195,9 +195,15 @@ void ProjectFiles::DropFiles(const QStringList& paths) {
         Edits.AddDropped(std::move(added));
     if (refused.empty())
         return;
+    if (refused.size() == 1) {
+        ShowFileError(Dialogs, refused.front().path(), refused.front().reason());
+        return;
+    }
+    // Several: how many in the headline, each with its reason below.
     QStringList reasons;
     for (const Failure& failure : refused)
         reasons.append(failure.message());
-    ShowFileError(Dialogs, refused.front().path(),
-                  refused.size() == 1 ? refused.front().reason() : reasons.join(QLatin1Char('\n')));
+    Dialogs.MessageBox(
+        QStringLiteral("Не добавлено файлов: %1 из %2").arg(refused.size()).arg(paths.size()),
+        QStringLiteral("Ошибка..."), Icon::Critical, reasons.join(QLatin1Char('\n')));
 }
