@@ -9,6 +9,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh --tests default velmora trasko linjo compressed_docs
+# One version: the one CMakeLists.txt gives, in the changelog, the metainfo's newest release
+# and the manual pages' headers alike.
+version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || { echo "no version in CMakeLists.txt"; exit 1; }
+head -n 1 packaging/changelog | grep -q "^velmora ($version)" ||
+    { echo "packaging/changelog does not start with version $version"; exit 1; }
+grep -m 1 '<release ' packaging/org.velmora.Velmora.metainfo.xml | grep -q "version=\"$version\"" ||
+    { echo "the metainfo's newest release is not $version"; exit 1; }
+for page in packaging/*.1; do
+    grep -q "^\.TH .* \"Velmora ${version%.*}\" " "$page" ||
+        { echo "$page does not name Velmora ${version%.*} in its header"; exit 1; }
+done
+echo "  version $version everywhere"
 for entry in packaging/*.desktop; do
     desktop-file-validate "$entry"
 done
