@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
     // scripts and headless jobs do), nothing is shown that someone would have to close.
     const bool windowless = DisplayFound() != DisplayState::Found;
     QApplication::setApplicationName(QStringLiteral("Trasko"));
+    // The window names its desktop entry, so that docks and task bars join the two.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.Trasko"));
     LoadTranslations();
     // Neither the progress window nor the messages carry an icon of their own.
     QApplication::setWindowIcon(NoIcon());

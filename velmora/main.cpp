@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication::setApplicationName(QStringLiteral("Velmora"));
+    // The window names its desktop entry, so that docks and task bars join the two.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.Velmora"));
     LoadTranslations();
 
     QFile errors;
