@@ -169,6 +169,14 @@ int CopyContent(int from, int to, qint64 room = -1) {
     }
 }
 
+// Writes the copy `from` back over `to` from its start and puts it on the disk; the error,
+// or 0.
+int WriteBack(int from, int to) {
+    if (const int error = CopyContent(from, to))
+        return error;
+    return ::fdatasync(to) == 0 ? 0 : errno;
+}
+
 // The mode a new file gets: 0666 less the process's umask, read where the system shows it
 // (Linux's /proc/self/status), since reading it through umask() would change it for a
 // moment for every thread. Where it cannot be read, the usual 022.
@@ -352,7 +360,7 @@ bool ReplacingFile::BringBack() noexcept {
         return false;
     if (Fd < 0)
         Fd = ::open(Target.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-    return Fd >= 0 && CopyContent(CopyFd, Fd) == 0 && ::fdatasync(Fd) == 0;
+    return Fd >= 0 && WriteBack(CopyFd, Fd) == 0;
 }
 
 void ReplacingFile::DropCopy() noexcept {
@@ -496,9 +504,7 @@ void RestoreLeftCopy(const QString& path, const QString& copy) {
                                      NewFileMode());
     int error = from < 0 || to < 0 ? errno : 0;
     if (!error)
-        error = CopyContent(from, to);
-    if (!error && ::fdatasync(to) != 0)
-        error = errno;
+        error = WriteBack(from, to);
     if (to >= 0 && ::close(to) != 0 && !error)
         error = errno;
     if (from >= 0)

@@ -42,19 +42,18 @@ void TableEdits::Edited(int index, const Section& before) {
 }
 
 void TableEdits::Undo() {
-    if (!Changes.CanUndo())
-        return;
-    const LinesChange change = Changes.Undo(Data.ProjectSections);
-    // An edit's offsets are recomputed as its closing of the editor did.
-    if (change.TextChanged)
-        RecalcOffsetsAndWarn(Data.ProjectSections, Dialogs);
-    Show(change);
+    if (Changes.CanUndo())
+        Step(&History::Undo);
 }
 
 void TableEdits::Redo() {
-    if (!Changes.CanRedo())
-        return;
-    const LinesChange change = Changes.Redo(Data.ProjectSections);
+    if (Changes.CanRedo())
+        Step(&History::Redo);
+}
+
+void TableEdits::Step(LinesChange (History::*step)(Sections&)) {
+    const LinesChange change = (Changes.*step)(Data.ProjectSections);
+    // An edit's offsets are recomputed as its closing of the editor did.
     if (change.TextChanged)
         RecalcOffsetsAndWarn(Data.ProjectSections, Dialogs);
     Show(change);

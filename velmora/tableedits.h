@@ -47,6 +47,8 @@ public:
     void ListShowsTable(bool shows) { Showing = shows; }
 
 private:
+    // Takes a change back or makes it again through `step`, and shows what it did.
+    void Step(LinesChange (History::*step)(Sections&));
     // Hands `command` to the history and shows what it changed.
     void Do(std::unique_ptr<TableCommand> command);
     // Shows on the list what a change did, and makes its line the keyboard's.
