@@ -229,10 +229,59 @@ private slots:
         QCOMPARE(list->currentIndex().row(), 150);
         QCOMPARE(list->verticalScrollBar()->value(), scrolled);
         QTest::keyClick(list, Qt::Key_Down);
-        QCOMPARE(SelectedRow(list), 150);
-        QTest::keyClick(list, Qt::Key_Down);
         QCOMPARE(SelectedRow(list), 151);
         QCOMPARE(ReadBytes(f.Project()), project);
+    }
+
+    // After each change, Down and Up go on from the line it left current, as a list's keys
+    // do: Down, Enter never opens the section just edited again.
+    void theArrowsGoOnFromTheLineAChangeLeftCurrent_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("current");
+        for (const char* change : {"edit", "add", "delete", "undo a delete", "undo a move"}) {
+            QTest::addRow("%s, Down", change) << change << int(Qt::Key_Down) << 2;
+            QTest::addRow("%s, Up", change) << change << int(Qt::Key_Up) << 2;
+        }
+        QTest::newRow("delete the last, Down") << "delete" << int(Qt::Key_Down) << 4;
+        QTest::newRow("undo a move to the top, Up") << "undo a move" << int(Qt::Key_Up) << 1;
+    }
+    void theArrowsGoOnFromTheLineAChangeLeftCurrent() {
+        QFETCH(QString, change);
+        QFETCH(int, key);
+        QFETCH(int, current);
+        WindowFixture f;
+        WriteBytes(f.Project(), "4\r\n00000A\r\nA\r\n00000B\r\nB\r\n00000C\r\nC\r\n"
+                                "00000D\r\nD\r\n00000E\r\nE\r\n");
+        f.Start();
+        QListView* list = TopList(f.Browse);
+        list->setCurrentIndex(list->model()->index(current, 0));
+        if (change == "edit") {
+            WhenModal([](QWidget* modal) { modal->close(); });
+            QTest::keyClick(list, Qt::Key_Return);
+        } else if (change == "add") {
+            WhenModal([](QWidget* modal) {
+                auto* dialog = qobject_cast<QInputDialog*>(modal);
+                QVERIFY(dialog);
+                dialog->setTextValue(QStringLiteral("New"));
+                dialog->accept();
+            });
+            Button(f.Browse, "Command1")->click();
+        } else if (change == "delete") {
+            QTest::keyClick(list, Qt::Key_Delete);
+        } else {
+            if (change == "undo a move")
+                QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
+            else
+                QTest::keyClick(list, Qt::Key_Delete);
+            QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        }
+        QTRY_COMPARE(SelectedRow(list), -1);
+        const int left = list->currentIndex().row();
+        const int rows = list->model()->rowCount();
+        QVERIFY(left >= 0);
+        QTest::keyClick(list, Qt::Key(key));
+        QCOMPARE(SelectedRow(list), std::clamp(left + (key == Qt::Key_Down ? 1 : -1), 0, rows - 1));
     }
 
     // Ctrl+Z takes a delete back, with the line current again; Ctrl+Shift+Z and Ctrl+Y make

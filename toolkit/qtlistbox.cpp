@@ -80,6 +80,7 @@ void QtListBox::SetLabels(std::function<QString(int)> label) {
 }
 
 void QtListBox::Refill(int count) {
+    LeftByChange = false;
     Model->Refill(count);
 }
 
@@ -122,10 +123,12 @@ void QtListBox::Unselect() {
 
 void QtListBox::Select(int index) {
     ClearPending = false;
+    LeftByChange = false;
     WithoutScrolling([&] { View->setCurrentIndex(Model->index(index, 0)); });
 }
 
 void QtListBox::SetCurrent(int index) {
+    LeftByChange = true;
     WithoutScrolling([&] {
         View->selectionModel()->setCurrentIndex(Model->index(index, 0),
                                                 QItemSelectionModel::NoUpdate);

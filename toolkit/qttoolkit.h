@@ -52,6 +52,9 @@ public:
     void SetCurrent(int index) override;
     int CurrentLine() const override;
     void SetToolTips(std::function<QString(int)> tip) override;
+    // Whether the current line is the one a change left current (not one the view chose
+    // itself, nor one a refill left), so that the keys go on from it.
+    bool CurrentLeftByChange() const { return LeftByChange; }
 
 private:
     // No line selected and none current, until the logic makes one so.
@@ -65,7 +68,7 @@ private:
 
     QListView* View;
     LineModel* Model;
-    bool ScrollPending = false, ClearPending = false;
+    bool ScrollPending = false, ClearPending = false, LeftByChange = false;
 };
 
 class QtPushButton : public PushButton {

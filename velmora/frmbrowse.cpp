@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <algorithm>
 
 #include <vector>
 
@@ -284,17 +285,20 @@ bool FrmBrowse::ListKeyEvent(QKeyEvent* key) {
     case Qt::Key_End:
     case Qt::Key_PageDown:
     case Qt::Key_PageUp: {
-        // With no line selected, the first step selects a line: Up and Down the current one,
-        // which a refill leaves at the line the user was at, Home the first, End the last.
+        // With no line selected, the first step selects a line. After a change, Down and Up
+        // go on from the line it left current, to the next one and the one before (staying
+        // at either end); else they select the current line, Home the first, End the last.
         QListView* const list = Form->TopList;
         const int rows = list->model()->rowCount();
         if (TopList.ListIndex() >= 0 || rows == 0)
             break;
         const bool arrow = key->key() == Qt::Key_Down || key->key() == Qt::Key_Up;
         const bool last = key->key() == Qt::Key_End || key->key() == Qt::Key_PageDown;
-        const int row = arrow && list->currentIndex().isValid() ? list->currentIndex().row()
-                        : last                                  ? rows - 1
-                                                                : 0;
+        const QModelIndex current = list->currentIndex();
+        const int step = !TopList.CurrentLeftByChange() ? 0 : key->key() == Qt::Key_Down ? 1 : -1;
+        const int row = arrow && current.isValid() ? std::clamp(current.row() + step, 0, rows - 1)
+                        : last                     ? rows - 1
+                                                   : 0;
         list->setCurrentIndex(list->model()->index(row, 0));
         return true;
     }
