@@ -1177,10 +1177,16 @@ private slots:
     }
 
     // Last, since it changes the language of every dialog after it.
-    void qtsOwnTextsSpeakTheUsersLanguage() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    // Russian, as the windows' own texts are, under an English or C locale too; the key
+    // names of the menus even where Qt's own translations are not installed.
+    void qtsOwnTextsSpeakRussianWhateverTheLocale() {
+        QLocale::setDefault(QLocale::c());
         LoadTranslations();
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+        QCOMPARE(QKeySequence(Qt::CTRL | Qt::Key_Up).toString(QKeySequence::NativeText),
+                 QStringLiteral("Ctrl+Вверх"));
+        QCOMPARE(QKeySequence(Qt::CTRL | Qt::Key_Space).toString(QKeySequence::NativeText),
+                 QStringLiteral("Ctrl+Пробел"));
         // The reasons of failures speak it too, as the program throws them.
         try {
             WriteFileAtomically(QStringLiteral("/no such folder/book.vlp"), "x");

@@ -4,6 +4,7 @@
 #include "toolkit.h"
 
 #include <QIcon>
+#include <QLocale>
 
 class QAbstractButton;
 class QEvent;
@@ -169,9 +170,11 @@ void PressOnEnter(QAbstractButton* button);
 // window system shows a generic one.
 QIcon NoIcon();
 
-// Loads the translations for the user's language: Qt's own, so that the standard buttons
-// and labels of dialogs speak it, and the system's, so that the reasons of failures do.
-void LoadTranslations();
+// Loads the translations for `language`: Qt's own, so that the standard buttons, labels and
+// key names of dialogs and menus speak it, and the system's, so that the reasons of
+// failures do. The windows speak Russian, as every text of their own does, whatever the
+// user's locale.
+void LoadTranslations(const QLocale& language = QLocale(QLocale::Russian, QLocale::Russia));
 
 // Where a program's windows go, found once its application is made.
 enum class DisplayState { Found, OffscreenAsked, None };

@@ -10,17 +10,25 @@
 
 namespace {
 
-void Install(const QString& name, const QString& folder) {
+void Install(const QLocale& language, const QString& name, const QString& folder) {
     auto* translator = new QTranslator(qApp);
-    if (translator->load(QLocale(), name, QStringLiteral("_"), folder))
+    if (translator->load(language, name, QStringLiteral("_"), folder))
         QCoreApplication::installTranslator(translator);
     else
         delete translator;
 }
 
+// The names of the keys the menus show that Qt's translations would change, kept with the
+// system's own, so that they speak Russian where Qt's translations are not installed.
+[[maybe_unused]] constexpr const char* KeyNames[] = {
+    QT_TRANSLATE_NOOP("QShortcut", "Up"),
+    QT_TRANSLATE_NOOP("QShortcut", "Down"),
+    QT_TRANSLATE_NOOP("QShortcut", "Space"),
+};
+
 } // namespace
 
-void LoadTranslations() {
-    Install(QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-    Install(QStringLiteral("velmora"), QStringLiteral(":/i18n"));
+void LoadTranslations(const QLocale& language) {
+    Install(language, QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    Install(language, QStringLiteral("velmora"), QStringLiteral(":/i18n"));
 }

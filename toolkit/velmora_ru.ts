@@ -157,54 +157,72 @@
         <translation>Не удаётся записать: %1</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="291"/>
+        <location filename="../textfile/replacingfile.cpp" line="299"/>
         <source>A copy of the old content, kept by a save that did not end, is in %1: bring it back or remove it first. The file was left as it was.</source>
         <translation>Копия прежнего содержимого, сохранённая незавершённой записью, лежит в %1: сначала верните её или удалите. Файл оставлен как был.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="343"/>
+        <location filename="../textfile/replacingfile.cpp" line="351"/>
         <source>Cannot keep a copy of the old content before writing over the file: %1. The file was left as it was.</source>
         <translation>Не удаётся сохранить копию прежнего содержимого перед записью поверх файла: %1. Файл оставлен как был.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="392"/>
+        <location filename="../textfile/replacingfile.cpp" line="400"/>
         <source>Cannot write: %1. The file is as it was.</source>
         <translation>Не удаётся записать: %1. Файл остался как был.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="398"/>
+        <location filename="../textfile/replacingfile.cpp" line="406"/>
         <source>Cannot write: %1. The file could not be brought back: its old content is kept in %2.</source>
         <translation>Не удаётся записать: %1. Вернуть файл не удалось: его прежнее содержимое сохранено в %2.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="508"/>
+        <location filename="../textfile/replacingfile.cpp" line="514"/>
         <source>Cannot bring back the old content from %1: %2</source>
         <translation>Не удаётся вернуть прежнее содержимое из %1: %2</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="517"/>
+        <location filename="../textfile/replacingfile.cpp" line="523"/>
         <source>Cannot remove the copy: %1</source>
         <translation>Не удаётся удалить копию: %1</translation>
     </message>
     <message>
-        <location filename="../velmora/recentlist.cpp" line="107"/>
+        <location filename="../velmora/recentlist.cpp" line="126"/>
         <source>Not a list of recent files</source>
         <translation>Это не список недавних файлов</translation>
     </message>
     <message>
-        <location filename="../velmora/recentlist.cpp" line="146"/>
+        <location filename="../velmora/recentlist.cpp" line="168"/>
         <source>Not a list of recent files: line %1: %2</source>
         <translation>Это не список недавних файлов: строка %1: %2</translation>
     </message>
     <message>
-        <location filename="../velmora/recentlist.cpp" line="205"/>
+        <location filename="../velmora/recentlist.cpp" line="237"/>
         <source>The list of recent files holds more than %1 bytes</source>
         <translation>В списке недавних файлов больше %1 байт</translation>
     </message>
     <message>
-        <location filename="../textfile/failure.h" line="54"/>
+        <location filename="../textfile/failure.h" line="69"/>
         <source>Not enough memory</source>
         <translation>Недостаточно памяти</translation>
+    </message>
+</context>
+<context>
+    <name>QShortcut</name>
+    <message>
+        <location filename="qttranslations.cpp" line="24"/>
+        <source>Up</source>
+        <translation>Вверх</translation>
+    </message>
+    <message>
+        <location filename="qttranslations.cpp" line="25"/>
+        <source>Down</source>
+        <translation>Вниз</translation>
+    </message>
+    <message>
+        <location filename="qttranslations.cpp" line="26"/>
+        <source>Space</source>
+        <translation>Пробел</translation>
     </message>
 </context>
 </TS>

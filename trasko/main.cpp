@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLocale>
 
 #include <cstdio>
 
@@ -47,7 +48,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Trasko"));
     // The window names its desktop entry, so that docks and task bars join the two.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.Trasko"));
-    LoadTranslations();
+    // The window speaks Russian as its own texts do; a windowless run's reasons, on
+    // standard error, the user's language.
+    LoadTranslations(windowless ? QLocale() : QLocale(QLocale::Russian, QLocale::Russia));
     // Neither the progress window nor the messages carry an icon of their own.
     QApplication::setWindowIcon(NoIcon());
 
