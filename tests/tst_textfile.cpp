@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
 #include <stdexcept>
 
 #include <sys/stat.h>
@@ -243,6 +244,38 @@ private slots:
         QVERIFY2(failure, "no failure");
         QVERIFY2(failure->message().contains(QChar::ReplacementCharacter),
                  qPrintable(failure->message()));
+    }
+
+    // A name typed in Cyrillic finds the file and the folders that have it in Windows-1251
+    // bytes where none has it in UTF-8; a name that names nothing stays as typed.
+    void aTypedNameFindsItsWindows1251File_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("found");
+        const QByteArray archive = ToCodePage(u"Архив");
+        QTest::newRow("in UTF-8") << "Книга.vlp" << QByteArray("Книга.vlp");
+        QTest::newRow("in UTF-8 and in Windows-1251") << "Пример.vlp" << QByteArray("Пример.vlp");
+        QTest::newRow("in Windows-1251") << "Пример.txt" << NotUtf8Name;
+        QTest::newRow("in a folder in Windows-1251")
+            << "Архив/Пример.txt" << archive + '/' + NotUtf8Name;
+        QTest::newRow("nowhere") << "Архив/Нет.txt" << archive + "/Нет.txt";
+        QTest::newRow("not in the code page") << "Пример€😀.txt" << QByteArray("Пример€😀.txt");
+    }
+    void aTypedNameFindsItsWindows1251File() {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, found);
+        QTemporaryDir dir;
+        const QByteArray root = PathBytes(dir.path()) + '/';
+        const QByteArray archive = root + ToCodePage(u"Архив");
+        QCOMPARE(::mkdir(archive.constData(), 0700), 0);
+        for (const QByteArray& name :
+             {root + "Книга.vlp", root + "Пример.vlp", root + ToCodePage(u"Пример.vlp"),
+              root + NotUtf8Name, archive + '/' + NotUtf8Name, root + "Пример€😀.txt"})
+            WriteFileAtomically(PathFromBytes(name), "1\r\n");
+        QCOMPARE(TypedPath(dir.path() + '/' + typed), PathFromBytes(root + found));
+        // The names Qt cannot list, for the folder to go.
+        std::filesystem::remove_all(archive.toStdString());
+        std::filesystem::remove((root + ToCodePage(u"Пример.vlp")).toStdString());
+        std::filesystem::remove((root + NotUtf8Name).toStdString());
     }
 
     // A link stays a link, and the file keeps its permissions.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "codepage.h"
 #include "failure.h"
 #include "fixtures.h"
 #include "frmbrowse.h"
@@ -37,6 +38,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -1149,6 +1151,28 @@ private slots:
             shown.sort();
             QCOMPARE(shown, (QStringList{"Заменить", "Отмена"}));
         }
+    }
+
+    // The dialog lists no name in Windows-1251 bytes; typed in Cyrillic, such a project and
+    // its folder are found and opened.
+    void theOpenDialogReachesANameTypedInCyrillic() {
+        QTemporaryDir dir;
+        const QByteArray folder = PathBytes(dir.path()) + '/' + ToCodePage(u"Архив");
+        const QByteArray project = folder + '/' + ToCodePage(u"Книга.vlp");
+        QVERIFY(std::filesystem::create_directory(folder.toStdString()));
+        WriteFileAtomically(PathFromBytes(project), "0\r\n00000\r\nA\r\n");
+        WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(dir.path() + QStringLiteral("/Архив/Книга.vlp"));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        const QString path = QtToolkit().OpenFileDialog(dir.path(), QStringLiteral("Проекты"),
+                                                        QStringLiteral("*.vlp"));
+        QCOMPARE(path, PathFromBytes(project));
+        std::filesystem::remove_all(folder.toStdString());
     }
 
     void theSaveDialogReturnsThePathAsTyped() {

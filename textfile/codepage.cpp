@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 
 #ifdef __SSE2__
@@ -133,6 +134,12 @@ void AppendCodePage(QByteArray& bytes, QStringView text) {
             CharacterWithoutCode(text, i);
         out[i] = static_cast<char>(code);
     }
+}
+
+bool InCodePage(QStringView text) {
+    const short* codes = CodePage().Codes.data();
+    return std::all_of(text.begin(), text.end(),
+                       [codes](QChar c) { return codes[c.unicode()] >= 0; });
 }
 
 QByteArray ToCodePage(QStringView text) {

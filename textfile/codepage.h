@@ -18,6 +18,9 @@ QStringDecoder CodePageDecoder();
 // nothing is replaced by a substitute.
 QByteArray ToCodePage(QStringView text);
 
+// Whether every character of `text` has a code in Windows-1251.
+bool InCodePage(QStringView text);
+
 // The same, appended to `bytes`; on a failure `bytes` may hold part of the text.
 void AppendCodePage(QByteArray& bytes, QStringView text);
 

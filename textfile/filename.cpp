@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filename.h"
 
+#include "codepage.h"
+
+#include <QStringList>
+
 #include <cerrno>
 
 #include <sys/stat.h>
@@ -125,6 +129,24 @@ bool PathExists(QStringView path) {
         return true;
     const int error = errno;
     return ::lstat(bytes.constData(), &status) == 0 && error != ENOENT && error != ENOTDIR;
+}
+
+QString TypedPath(const QString& typed) {
+    if (PathExists(typed))
+        return typed;
+    const QStringList parts = typed.split(QLatin1Char('/'));
+    QString path = parts.constFirst();
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        QString next = path + QLatin1Char('/') + part;
+        if (!PathExists(next) && InCodePage(part)) {
+            const QString old = path + QLatin1Char('/') + PathFromBytes(ToCodePage(part));
+            if (PathExists(old))
+                next = old;
+        }
+        path = next;
+    }
+    return path;
 }
 
 QByteArray FolderOf(const QByteArray& path) {

@@ -92,12 +92,15 @@ QString ChosenFile(QWidget* parent, const QString& initialFolder, const QString&
     QFileDialog dialog(parent, QString(), initialFolder,
                        description + QStringLiteral(" (") + pattern + QLatin1Char(')'));
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
-                                                       : QFileDialog::ExistingFile);
+    // Any name is taken, so that one typed in Cyrillic reaches a file the dialog cannot list
+    // (a name in Windows-1251 bytes); one that names nothing fails where it is read.
+    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    return dialog.selectedFiles().constFirst();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    // A name to save under is the name typed; no old file is written over unasked.
+    return mode == QFileDialog::AcceptOpen ? TypedPath(chosen) : chosen;
 }
 
 } // namespace
