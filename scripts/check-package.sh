@@ -100,3 +100,27 @@ expect filetype "$scratch/book.vlp" application/x-velmora-project
 expect default text/plain editor.desktop
 expect default application/x-velmora-project org.velmora.Velmora.desktop
 echo "  text files open in the text editor, projects in Velmora"
+
+# The converters in the file managers: on any number of text files, each converted in a run
+# of its own, and never on a project.
+actions=$root/usr/share/nemo/actions
+for program in trasko linjo; do
+    action=$actions/$program.nemo_action
+    grep -qx "Selection=notnone" "$action" || fail "$program's Nemo action is not for any number of files"
+    grep -qx "Exec=<velmora-each.sh $program %F>" "$action" || fail "$program's Nemo action runs not each file"
+    grep -qx "Conditions=exec <velmora-text-files.sh>;" "$action" ||
+        fail "$program's Nemo action is offered on projects"
+done
+"$actions/velmora-text-files.sh" "$scratch/note.txt" "$scratch/other.TXT" || fail "not offered on text files"
+"$actions/velmora-text-files.sh" "$scratch/note.txt" "$scratch/book.vlp" && fail "offered on a project"
+"$actions/velmora-text-files.sh" "$scratch/BOOK.VLP" && fail "offered on a project"
+printf 'a\r\nb\r\n' >"$scratch/one.txt"
+printf 'c\r\nd\r\n' >"$scratch/two words.txt"
+PATH=$root/usr/bin:$PATH "$actions/velmora-each.sh" linjo "$scratch/one.txt" "$scratch/two words.txt"
+cmp -s "$scratch/one.txt.bin" <(printf ' a b\r\n') && cmp -s "$scratch/two words.txt.bin" <(printf ' c d\r\n') ||
+    fail "the Nemo action did not convert each file on its own"
+kde=$root/usr/share/kio/servicemenus/velmora-converters.desktop
+grep -qx "ExcludeServiceTypes=application/x-velmora-project" "$kde" ||
+    fail "KDE's menu offers the converters on projects"
+[ "$(grep -c '^Exec=[a-z]* %f$' "$kde")" -eq 2 ] || fail "KDE's menu does not run a converter for each file"
+echo "  the file managers offer the converters on text files, each its own run, not on projects"
