@@ -8,7 +8,7 @@
 # give projects to Velmora.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh --tests default velmora trasko linjo compressed_docs
+scripts/build.sh --tests default velmora trasko linjo compressed_docs drawn_icons
 # One version: the one CMakeLists.txt gives, in the changelog, the metainfo's newest release
 # and the manual pages' headers alike.
 version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -100,6 +100,34 @@ expect filetype "$scratch/book.vlp" application/x-velmora-project
 expect default text/plain editor.desktop
 expect default application/x-velmora-project org.velmora.Velmora.desktop
 echo "  text files open in the text editor, projects in Velmora"
+
+# Each program's icon and the project's in every size a theme or dock may look for, and the
+# project's icon as GTK file managers find it: GTK looks through the user's theme before
+# hicolor, so the project's type must name no icon that theme has.
+for size in 16 22 24 32 48 64 128 256; do
+    for icon in apps/velmora apps/trasko apps/linjo mimetypes/application-x-velmora-project; do
+        png=$root/usr/share/icons/hicolor/${size}x$size/$icon.png
+        file "$png" | grep -q "PNG image data, $size x $size," || fail "no $size px PNG of $icon"
+    done
+done
+gtk-update-icon-cache -q "$root/usr/share/icons/hicolor"
+for size in 16 48 256; do
+    found=$(XDG_DATA_DIRS="$root/usr/share:/usr/share" /usr/bin/python3 -c '
+import sys
+import gi
+gi.require_version("Gtk", "3.0")
+from gi.repository import Gio, Gtk
+theme = Gtk.IconTheme()
+theme.set_search_path([sys.argv[1] + "/usr/share/icons", "/usr/share/icons"])
+theme.set_custom_theme("Adwaita")
+info = theme.lookup_by_gicon(Gio.content_type_get_icon("application/x-velmora-project"),
+                             int(sys.argv[2]), 0)
+print(info.get_filename() if info else "")
+' "$root" "$size")
+    [[ "$found" == "$root"/usr/share/icons/hicolor/* ]] ||
+        fail "GTK finds '$found' for a project at $size px, not the project's icon"
+done
+echo "  icons in every size; GTK finds the project's"
 
 # The converters in the file managers: on any number of text files, each converted in a run
 # of its own, and never on a project.

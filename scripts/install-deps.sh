@@ -38,6 +38,8 @@ test_packages=(
   xvfb            # a real X server, with a window manager, for the windows' frames
   openbox
   x11-utils       # xprop reads what the window manager is told
+  python3-gi      # asks GTK for a project's icon, as GTK file managers do
+  gir1.2-gtk-3.0
 )
 bench_packages=(
   time            # /usr/bin/time for the benchmarks
