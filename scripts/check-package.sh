@@ -8,7 +8,8 @@
 # give projects to Velmora.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh --tests default velmora trasko linjo compressed_docs drawn_icons
+scripts/build.sh --tests default velmora trasko linjo compressed_docs compressed_readme \
+    drawn_icons
 # One version: the one CMakeLists.txt gives, in the changelog, the metainfo's newest release
 # and the manual pages' headers alike.
 version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -152,3 +153,10 @@ grep -qx "ExcludeServiceTypes=application/x-velmora-project" "$kde" ||
     fail "KDE's menu offers the converters on projects"
 [ "$(grep -c '^Exec=[a-z]* %f$' "$kde")" -eq 2 ] || fail "KDE's menu does not run a converter for each file"
 echo "  the file managers offer the converters on text files, each its own run, not on projects"
+
+readme=$root/usr/share/doc/velmora/README.md.gz
+gzip -t "$readme" || fail "no compressed README"
+for picture in $(zcat "$readme" | grep -o '(docs/[a-z]*\.png)' | tr -d '()'); do
+    [ -f "$root/usr/share/doc/velmora/$picture" ] || fail "the README shows $picture, which is not installed"
+done
+echo "  the README, compressed, with its pictures"
