@@ -1,8 +1,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Run by CPack once the package is built, to finish it as Debian's own tools would: the
-# compilers' notes taken out of the programs, as dh_strip does, and Installed-Size set as
-# dpkg counts it (each file and link in whole KiB, each folder as one), where CPack's own
-# count adds the disk blocks of every folder and roughly doubles it.
+# compilers' notes taken out of the programs, as dh_strip does, Installed-Size set as dpkg
+# counts it (each file and link in whole KiB, each folder as one), where CPack's own count
+# adds the disk blocks of every folder and roughly doubles it, and every time stamp the
+# changelog's date (or SOURCE_DATE_EPOCH where it is set), so that the package is the same
+# whenever it is built.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(ENV{SOURCE_DATE_EPOCH} ${CPACK_VELMORA_SOURCE_DATE_EPOCH})
+endif()
 foreach(deb IN LISTS CPACK_PACKAGE_FILES)
     get_filename_component(work ${deb}.repack ABSOLUTE)
     file(REMOVE_RECURSE ${work})
@@ -35,6 +40,8 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
     file(READ ${work}/DEBIAN/control control)
     string(REGEX REPLACE "Installed-Size: [0-9]+" "Installed-Size: ${total}" control "${control}")
     file(WRITE ${work}/DEBIAN/control "${control}")
+    execute_process(COMMAND find ${work} -exec touch -h -d @$ENV{SOURCE_DATE_EPOCH} {} +
+                    COMMAND_ERROR_IS_FATAL ANY)
     execute_process(COMMAND dpkg-deb --root-owner-group --build ${work} ${deb}
                     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
     file(REMOVE_RECURSE ${work})

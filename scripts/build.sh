@@ -18,5 +18,11 @@ for target in "$@"; do
     targets+=(--target "$target")
 done
 scripts/install-deps.sh "${packages[@]}"
+# The dates a build writes into the programs (Qt's resources keep their files' dates) are
+# the newest changelog entry's, so that two builds of one commit are alike.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(date -d "$(sed -n 's/^ -- .*>  //p' packaging/changelog | head -n 1)" +%s)
+    export SOURCE_DATE_EPOCH
+fi
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)" "${targets[@]}"

@@ -33,6 +33,12 @@ done
 (cd build/default && cpack -G DEB >/dev/null)
 deb=$(ls -t build/default/velmora_*.deb | head -n 1)
 echo "package: $deb"
+# The same bytes from the same build, whenever the files it installs were last touched.
+first=$(sha256sum <"$deb")
+touch examples/* packaging/*.desktop packaging/filemanagers/*
+(cd build/default && cpack -G DEB >/dev/null)
+[ "$(sha256sum <"$deb")" = "$first" ] || { echo "a second package of the same build differs"; exit 1; }
+echo "  the package is the same when built again"
 status=0
 findings=$(lintian --fail-on error,warning --display-info --pedantic "$deb" 2>&1) || status=$?
 grep -v 'running with root privileges' <<<"$findings" || true
@@ -111,7 +117,8 @@ for size in 16 22 24 32 48 64 128 256; do
         file "$png" | grep -q "PNG image data, $size x $size," || fail "no $size px PNG of $icon"
     done
 done
-gtk-update-icon-cache -q "$root/usr/share/icons/hicolor"
+# As the icon cache trigger of Debian's gtk-update-icon-cache makes it on install.
+gtk-update-icon-cache -q --ignore-theme-index "$root/usr/share/icons/hicolor"
 for size in 16 48 256; do
     found=$(XDG_DATA_DIRS="$root/usr/share:/usr/share" /usr/bin/python3 -c '
 import sys
