@@ -24,9 +24,20 @@ void RequireConverter(const QStringConverter& converter) {
                 .arg(QLatin1String(CodePageName)));
 }
 
+// The characters of the bytes 80 to BF of Windows-1251 (the letters А to я follow from
+// C0): built in, so that every system, whatever its own code page and whatever converters its
+// Qt has, writes the notebook's bytes. Byte 98, which the code page leaves unassigned, is the
+// control character of its number, as Windows and ICU read it.
+constexpr std::array<char16_t, 64> HighHalf = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409,
+    0x2039, 0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0,
+    0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB,
+    0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6,
+    0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
+
 // For each 16-bit character its code, or -1 where it has none, and for each byte its
-// character. Made once from Qt's own converter, so that the bytes written are exactly those
-// that read back as the text.
+// character, so that the bytes written are exactly those that read back as the text.
 struct Tables {
     std::array<short, 0x10000> Codes;
     std::array<char16_t, 256> Characters;
@@ -35,16 +46,12 @@ struct Tables {
     bool Runs = false;
     Tables() {
         Codes.fill(-1);
-        QStringDecoder decoder = CodePageDecoder();
         for (int code = 0; code < 256; ++code) {
-            const char byte = static_cast<char>(code);
-            const QString c = decoder.decode(QByteArrayView(&byte, 1));
-            if (c.size() != 1 || c[0] == QChar::ReplacementCharacter || c[0].isSurrogate())
-                throw Failure(QStringLiteral("The code page %1 has no character for byte %2")
-                                  .arg(QLatin1String(CodePageName))
-                                  .arg(code));
-            Characters[size_t(code)] = c[0].unicode();
-            Codes[c[0].unicode()] = short(code);
+            const char16_t c = code < 0x80   ? char16_t(code)
+                               : code < 0xC0 ? HighHalf[size_t(code - 0x80)]
+                                             : char16_t(0x410 + code - 0xC0);
+            Characters[size_t(code)] = c;
+            Codes[c] = short(code);
         }
         Runs = true;
         for (int code = 0; code < 256; ++code)

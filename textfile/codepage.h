@@ -8,10 +8,11 @@
 #include <QStringView>
 
 // Every file of the system is Windows-1251, one byte per character. These convert
-// between the bytes of a file and the 16-bit characters held in memory.
+// between the bytes of a file and the 16-bit characters held in memory, through tables of
+// their own: whatever the system's code page, and whatever converters its Qt has.
 
-// A converter from bytes to characters, in which every one of the 256 byte values has a
-// character; fails when this Qt has no converter for the code page.
+// Qt's own converter for the code page, which the tables are checked against; fails when
+// this Qt has none (as a Qt without ICU on Windows).
 QStringDecoder CodePageDecoder();
 
 // Characters to bytes. A character that has no code in Windows-1251 fails, naming it;
