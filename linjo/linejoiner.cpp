@@ -115,10 +115,10 @@ void JoinLines(const QString& inputPath, const QString& outputPath) {
     // joined bytes go slower when they start at the same place in a page as the block read.
     // The joined bytes are written in whole pages, so that no page of the output is written
     // twice; what is short of a page waits in front of the next block's.
-    const std::unique_ptr<char, decltype(&std::free)> buffers(
-        static_cast<char*>(std::aligned_alloc(Page, 2 * BlockSize + 2 * Page)), &std::free);
-    if (!buffers)
-        throw std::bad_alloc();
+    const auto aligned = std::align_val_t(Page);
+    const auto release = [aligned](char* bytes) { ::operator delete[](bytes, aligned); };
+    const std::unique_ptr<char, decltype(release)> buffers(
+        static_cast<char*>(::operator new[](2 * BlockSize + 2 * Page, aligned)), release);
     char* const block = buffers.get();
     char* const joined = block + BlockSize + Line;
     qsizetype held = 0;
