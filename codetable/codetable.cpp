@@ -3,15 +3,14 @@
 
 #include "codepage.h"
 #include "failure.h"
+#include "platform.h"
 #include "textfile.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QStandardPaths>
 
 QString UserCodeTableFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/velmora");
+    return platform::UserConfigFolder();
 }
 
 CodeTable LoadCodeTable(const QString& programFolder) {

@@ -4,6 +4,7 @@
 #include "codepage.h"
 #include "failure.h"
 #include "filename.h"
+#include "platform.h"
 #include "textfile.h"
 
 #include <QCoreApplication>
@@ -11,8 +12,6 @@
 #include <QStringDecoder>
 
 #include <limits>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -52,16 +51,15 @@ QString NameOf(const QString& path) {
 
 Section SectionFromTextFile(const QString& path, qint64 memoryBudget) {
     // Opening a pipe or a device could wait for ever or read without end.
-    struct stat status;
-    if (::stat(PathBytes(path).constData(), &status) == 0) {
-        if (!S_ISREG(status.st_mode))
+    if (const platform::Status status = platform::StatusOf(path); status.Exists) {
+        if (!status.Regular)
             throw Failure(QCoreApplication::translate("Failure", "This is not a regular file"),
                           path);
         // Its bytes, then two for each character, and as much again for the joined text.
-        if (qint64(status.st_size) > memoryBudget / 5)
+        if (status.Size > memoryBudget / 5)
             throw Failure(QCoreApplication::translate(
                               "Failure", "At %1 bytes the file is too large for a section's text")
-                              .arg(qint64(status.st_size)),
+                              .arg(status.Size),
                           path);
     }
     QFile file(path);

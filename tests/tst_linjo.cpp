@@ -140,6 +140,9 @@ private slots:
     // A name that is not UTF-8 is the path unchanged: read, written with ".bin" and, when
     // missing, named on standard error in its own bytes.
     void aNameThatIsNotUtf8IsUsedUnchanged() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows holds names in UTF-16: no name is made of other bytes");
+#endif
         QTemporaryDir dir;
         const RemovesRawNames cleanup{dir.path()};
         QString octal;

@@ -5,10 +5,6 @@
 
 #include <QStringList>
 
-#include <cerrno>
-
-#include <sys/stat.h>
-
 namespace {
 
 constexpr char16_t EscapeBase = 0xDC00;
@@ -120,15 +116,6 @@ QString ShownPath(QString path) {
             path[i] = QChar::ReplacementCharacter;
     }
     return path;
-}
-
-bool PathExists(QStringView path) {
-    const QByteArray bytes = PathBytes(path);
-    struct stat status;
-    if (::stat(bytes.constData(), &status) == 0)
-        return true;
-    const int error = errno;
-    return ::lstat(bytes.constData(), &status) == 0 && error != ENOENT && error != ENOTDIR;
 }
 
 QString TypedPath(const QString& typed) {

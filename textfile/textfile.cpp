@@ -3,83 +3,23 @@
 
 #include "codepage.h"
 #include "failure.h"
+#include "platform.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <fstream>
-#include <string>
-
-#include <climits>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-// Opens `file` by its bytes, since Qt would turn a name that is not UTF-8 into another. With
-// `regularOnly`, without waiting for a writer and only when it is a regular file.
-void Open(QFile& file, QIODevice::OpenMode extra, bool regularOnly) {
-    const int fd = ::open(PathBytes(file.fileName()).constData(),
-                          O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
-    struct stat status;
-    int error = fd < 0 ? errno : ::fstat(fd, &status) != 0 ? errno : 0;
-    if (!error && S_ISDIR(status.st_mode))
-        error = EISDIR;
-    if (!error && regularOnly && !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        throw Failure(QCoreApplication::translate("Failure", "This is not a regular file"),
-                      file.fileName());
-    }
-    if (!error && regularOnly)
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!error && !file.open(fd, QIODevice::ReadOnly | extra, QFileDevice::AutoCloseHandle))
-        error = EIO;
-    if (error) {
-        if (fd >= 0 && !file.isOpen())
-            ::close(fd);
-        throw Failure(QCoreApplication::translate("Failure", "Cannot open for reading: %1")
-                          .arg(qt_error_string(error)),
-                      file.fileName());
-    }
-}
-
-} // namespace
 
 void OpenForReading(QFile& file, QIODevice::OpenMode extra) {
-    Open(file, extra, false);
+    platform::OpenForReading(file, extra, false);
 }
 
 void OpenRegularForReading(QFile& file) {
-    Open(file, {}, true);
+    platform::OpenForReading(file, {}, true);
 }
-
-namespace {
-
-// Bytes of memory that can be had now without swapping (Linux's MemAvailable), or, where
-// that cannot be read, the free memory; 0 when neither can be told.
-qint64 AvailableMemory() {
-    std::ifstream meminfo("/proc/meminfo");
-    std::string key;
-    qint64 kilobytes = 0;
-    std::string unit;
-    while (meminfo >> key >> kilobytes >> unit)
-        if (key == "MemAvailable:")
-            return kilobytes * 1024;
-    const long pages = sysconf(_SC_AVPHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : 0;
-}
-
-} // namespace
 
 qint64 MemoryBudget() {
-    return AvailableMemory() / 4;
+    return platform::AvailableMemory() / 4;
 }
 
 void ReadFailed(const QFile& file) {

@@ -35,14 +35,8 @@ void Drop(QtMsgType type, const QMessageLogContext& context, const QString& text
 void PrepareForNoDisplay() {
     const QByteArray asked = qgetenv("QT_QPA_PLATFORM");
     Asked = asked.startsWith("offscreen");
-    if (!Asked) {
-        if (!asked.isEmpty())
-            qputenv("QT_QPA_PLATFORM", asked + ";offscreen");
-        else if (qgetenv("XDG_SESSION_TYPE") == "wayland")
-            qputenv("QT_QPA_PLATFORM", "wayland;xcb;offscreen");
-        else
-            qputenv("QT_QPA_PLATFORM", "xcb;offscreen");
-    }
+    if (!Asked)
+        qputenv("QT_QPA_PLATFORM", (asked.isEmpty() ? NativePlatforms() : asked) + ";offscreen");
     QtsOwnHandler = qInstallMessageHandler(Hold);
 }
 

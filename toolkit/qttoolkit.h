@@ -182,6 +182,14 @@ enum class DisplayState { Found, OffscreenAsked, None };
 // unless one was asked for, so that a run without a display goes on instead of ending in an
 // abort; Qt's notices are held back until DisplayFound says what becomes of them.
 void PrepareForNoDisplay();
+// The platforms that show windows on this system, in the order Qt is to try them.
+QByteArray NativePlatforms();
+// Out of the task bar, as a progress window is; before the window is shown.
+void KeepOutOfTheTaskBar(QWidget* window);
+// Where the program was started from a console, lets what it writes to standard output and
+// standard error reach it: a program with windows has none of its own on Windows.
+void AnswerOnParentConsole();
+
 // After: whether a display was found. Without one, Qt's notices (a display it could not
 // open, a runtime folder it had to guess) are dropped, then and for the rest of the run, so
 // that standard error holds the program's own words only; with one, they are passed on.

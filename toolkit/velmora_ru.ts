@@ -4,17 +4,17 @@
 <context>
     <name>Failure</name>
     <message>
-        <location filename="../codetable/codetable.cpp" line="24"/>
+        <location filename="../codetable/codetable.cpp" line="23"/>
         <source>There is no code table here, nor in %1</source>
         <translation>Здесь нет таблицы кодов, и в %1 тоже</translation>
     </message>
     <message>
-        <location filename="../codetable/codetable.cpp" line="35"/>
+        <location filename="../codetable/codetable.cpp" line="34"/>
         <source>Cannot read the code table: %1</source>
         <translation>Не удаётся прочитать таблицу кодов: %1</translation>
     </message>
     <message>
-        <location filename="../codetable/codetable.cpp" line="40"/>
+        <location filename="../codetable/codetable.cpp" line="39"/>
         <source>The code table holds %1 bytes; it needs 256</source>
         <translation>В таблице кодов %1 байт, а нужно 256</translation>
     </message>
@@ -49,7 +49,7 @@
         <translation>Строка %1: %2</translation>
     </message>
     <message>
-        <location filename="../textfile/textfile.cpp" line="135"/>
+        <location filename="../textfile/textfile.cpp" line="75"/>
         <location filename="../sections/projectfile.cpp" line="93"/>
         <source>The file is empty: it has no first line</source>
         <translation>Файл пуст: в нём нет первой строки</translation>
@@ -95,109 +95,119 @@
         <translation>%1 разделов: так много, что таблицу такого размера создать нельзя</translation>
     </message>
     <message>
-        <location filename="../textfile/codepage.cpp" line="22"/>
+        <location filename="../textfile/codepage.cpp" line="23"/>
         <source>This Qt has no converter for the code page %1</source>
         <translation>В этой версии Qt нет преобразователя для кодовой страницы %1</translation>
     </message>
     <message>
-        <location filename="../textfile/codepage.cpp" line="98"/>
+        <location filename="../textfile/codepage.cpp" line="99"/>
         <source>U+%1 (half of a surrogate pair, alone)</source>
         <translation>U+%1 (половина суррогатной пары без второй половины)</translation>
     </message>
     <message>
-        <location filename="../textfile/codepage.cpp" line="112"/>
+        <location filename="../textfile/codepage.cpp" line="113"/>
         <source>The character %1 has no code in Windows-1251</source>
         <translation>У символа %1 нет кода в Windows-1251</translation>
     </message>
     <message>
-        <location filename="../textfile/textfile.cpp" line="46"/>
+        <location filename="../textfile/platform_unix.cpp" line="55"/>
+        <location filename="../textfile/platform_win.cpp" line="91"/>
         <source>Cannot open for reading: %1</source>
         <translation>Не удаётся открыть для чтения: %1</translation>
     </message>
     <message>
-        <location filename="../textfile/textfile.cpp" line="36"/>
-        <location filename="../sections/textsection.cpp" line="58"/>
+        <location filename="../textfile/platform_unix.cpp" line="45"/>
+        <location filename="../sections/textsection.cpp" line="56"/>
+        <location filename="../textfile/platform_win.cpp" line="78"/>
         <source>This is not a regular file</source>
         <translation>Это не обычный файл</translation>
     </message>
     <message>
-        <location filename="../sections/textsection.cpp" line="62"/>
+        <location filename="../sections/textsection.cpp" line="60"/>
         <source>At %1 bytes the file is too large for a section&apos;s text</source>
         <translation>Файл в %1 байт слишком велик для текста раздела</translation>
     </message>
     <message>
-        <location filename="../textfile/textfile.cpp" line="86"/>
+        <location filename="../textfile/textfile.cpp" line="26"/>
         <source>Cannot read: %1</source>
         <translation>Не удаётся прочитать: %1</translation>
     </message>
     <message>
-        <location filename="../sections/textsection.cpp" line="75"/>
+        <location filename="../sections/textsection.cpp" line="73"/>
         <source>This is not a text file: it holds a NUL byte</source>
         <translation>Это не текстовый файл: в нём есть байт NUL</translation>
     </message>
     <message>
-        <location filename="../sections/textsection.cpp" line="81"/>
+        <location filename="../sections/textsection.cpp" line="79"/>
         <source>The text has %1 characters; an image holds at most %2</source>
         <translation>В тексте %1 символов; образ вмещает не больше %2</translation>
     </message>
     <message>
-        <location filename="../textfile/textfile.cpp" line="94"/>
+        <location filename="../textfile/textfile.cpp" line="34"/>
         <source>The first line reaches %1 bytes without ending, more than the memory at hand allows</source>
         <translation>Первая строка достигла %1 байт и не кончилась: больше, чем позволяет доступная память</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="31"/>
+        <location filename="../textfile/replacingfile_unix.cpp" line="31"/>
+        <location filename="../textfile/replacingfile_win.cpp" line="23"/>
         <source>Cannot open for writing: %1</source>
         <translation>Не удаётся открыть для записи: %1</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="32"/>
         <location filename="../textfile/textwriter.cpp" line="20"/>
+        <location filename="../textfile/replacingfile_unix.cpp" line="32"/>
+        <location filename="../textfile/replacingfile_win.cpp" line="24"/>
         <source>Cannot write: %1</source>
         <translation>Не удаётся записать: %1</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="299"/>
+        <location filename="../textfile/replacingfile_unix.cpp" line="299"/>
+        <location filename="../textfile/replacingfile_win.cpp" line="204"/>
         <source>A copy of the old content, kept by a save that did not end, is in %1: bring it back or remove it first. The file was left as it was.</source>
         <translation>Копия прежнего содержимого, сохранённая незавершённой записью, лежит в %1: сначала верните её или удалите. Файл оставлен как был.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="351"/>
+        <location filename="../textfile/replacingfile_unix.cpp" line="351"/>
+        <location filename="../textfile/replacingfile_win.cpp" line="233"/>
         <source>Cannot keep a copy of the old content before writing over the file: %1. The file was left as it was.</source>
         <translation>Не удаётся сохранить копию прежнего содержимого перед записью поверх файла: %1. Файл оставлен как был.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="400"/>
+        <location filename="../textfile/replacingfile_unix.cpp" line="400"/>
+        <location filename="../textfile/replacingfile_win.cpp" line="283"/>
         <source>Cannot write: %1. The file is as it was.</source>
         <translation>Не удаётся записать: %1. Файл остался как был.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="406"/>
+        <location filename="../textfile/replacingfile_unix.cpp" line="406"/>
+        <location filename="../textfile/replacingfile_win.cpp" line="289"/>
         <source>Cannot write: %1. The file could not be brought back: its old content is kept in %2.</source>
         <translation>Не удаётся записать: %1. Вернуть файл не удалось: его прежнее содержимое сохранено в %2.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="514"/>
+        <location filename="../textfile/replacingfile_unix.cpp" line="514"/>
+        <location filename="../textfile/replacingfile_win.cpp" line="375"/>
         <source>Cannot bring back the old content from %1: %2</source>
         <translation>Не удаётся вернуть прежнее содержимое из %1: %2</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="523"/>
+        <location filename="../textfile/replacingfile_unix.cpp" line="523"/>
+        <location filename="../textfile/replacingfile_win.cpp" line="384"/>
         <source>Cannot remove the copy: %1</source>
         <translation>Не удаётся удалить копию: %1</translation>
     </message>
     <message>
-        <location filename="../velmora/recentlist.cpp" line="126"/>
+        <location filename="../velmora/recentlist.cpp" line="123"/>
         <source>Not a list of recent files</source>
         <translation>Это не список недавних файлов</translation>
     </message>
     <message>
-        <location filename="../velmora/recentlist.cpp" line="168"/>
+        <location filename="../velmora/recentlist.cpp" line="165"/>
         <source>Not a list of recent files: line %1: %2</source>
         <translation>Это не список недавних файлов: строка %1: %2</translation>
     </message>
     <message>
-        <location filename="../velmora/recentlist.cpp" line="237"/>
+        <location filename="../velmora/recentlist.cpp" line="220"/>
         <source>The list of recent files holds more than %1 bytes</source>
         <translation>В списке недавних файлов больше %1 байт</translation>
     </message>
@@ -205,6 +215,11 @@
         <location filename="../textfile/failure.h" line="69"/>
         <source>Not enough memory</source>
         <translation>Недостаточно памяти</translation>
+    </message>
+    <message>
+        <location filename="../textfile/replacingfile_win.cpp" line="152"/>
+        <source>the file is read-only</source>
+        <translation>файл только для чтения</translation>
     </message>
 </context>
 <context>

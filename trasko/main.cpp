@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     if (argument.isEmpty())
         return 0;
     if (const QByteArray answer = CommandLineAnswer(argument, "trasko", Usage); !answer.isEmpty()) {
+        AnswerOnParentConsole();
         std::fputs(answer.constData(), stdout);
         return 0;
     }

@@ -3,13 +3,13 @@
 // goes to the notebook.
 
 #include "frmbrowse.h"
+#include "platform.h"
 #include "program.h"
 #include "support.h"
 #include "textfile.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     const QString argument = CommandLineArgument(argc, argv);
     if (const QByteArray answer = CommandLineAnswer(argument, "velmora", Usage);
         !answer.isEmpty()) {
+        AnswerOnParentConsole();
         std::fputs(answer.constData(), stdout);
         return 0;
     }
@@ -54,8 +55,7 @@ int main(int argc, char** argv) {
     errors.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
     velmora::Support support;
     support.ProgramFolder = ProgramFolder();
-    support.RecentList = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                         QStringLiteral("/recently-used.xbel");
+    support.RecentList = platform::DesktopRecentList();
     support.Errors = &errors;
     FrmBrowse browse(support);
     if (browse.Load(ProjectFromArgument(argument)) == BrowseState::Ended)

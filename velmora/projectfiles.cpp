@@ -3,6 +3,7 @@
 
 #include "failure.h"
 #include "filename.h"
+#include "platform.h"
 #include "projectfile.h"
 #include "recentlist.h"
 #include "replacingfile.h"
@@ -126,7 +127,10 @@ QString ProjectFiles::AskProjectPath() {
 
 void ProjectFiles::RememberProject() {
     // A project whose first save failed was not created.
-    if (Data.RecentList.isEmpty() || !PathExists(Data.ProjectPath))
+    if (!PathExists(Data.ProjectPath))
+        return;
+    platform::AddToRecentDocuments(Data.ProjectPath);
+    if (Data.RecentList.isEmpty())
         return;
     // The desktop's list is a convenience: a list that cannot be kept stops nothing.
     try {

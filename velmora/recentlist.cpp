@@ -3,6 +3,7 @@
 
 #include "failure.h"
 #include "filename.h"
+#include "platform.h"
 #include "replacingfile.h"
 #include "textfile.h"
 
@@ -14,10 +15,6 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
@@ -197,35 +194,21 @@ namespace {
 // must not take the memory.
 constexpr qint64 LargestList = 16 << 20;
 
-// Holds a lock file beside the list while it lives, so that two programs that record at once
-// each merge into what the other wrote. Other programs that keep the list do not take it,
-// and a lock that cannot be had soon is gone without: the list is a convenience.
-class ListLock {
-public:
-    explicit ListLock(const QString& list) {
-        const QByteArray path = PathBytes(list);
-        const QByteArray name =
-            FolderOf(path) + "/." + path.mid(path.lastIndexOf('/') + 1) + ".velmora-lock";
-        Fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        for (int tries = 0; Fd >= 0 && ::flock(Fd, LOCK_EX | LOCK_NB) != 0 && tries < 300; ++tries)
-            ::usleep(10000);
-    }
-    ~ListLock() {
-        if (Fd >= 0)
-            ::close(Fd);
-    }
-    ListLock(const ListLock&) = delete;
-    ListLock& operator=(const ListLock&) = delete;
-
-private:
-    int Fd = -1;
-};
+// The lock file beside the list, held while the list is read, merged and written, so that
+// two programs that record at once each merge into what the other wrote. Other programs that
+// keep the list do not take it, and a lock that cannot be had soon is gone without: the list
+// is a convenience.
+QString LockOf(const QString& list) {
+    const QByteArray path = PathBytes(list);
+    return PathFromBytes(FolderOf(path) + "/." + path.mid(path.lastIndexOf('/') + 1) +
+                         ".velmora-lock");
+}
 
 } // namespace
 
 void RecordRecentProject(const QString& list, const QString& project, const QDateTime& now) {
     QDir().mkpath(QFileInfo(list).path());
-    const ListLock lock(list);
+    const platform::FileLock lock(LockOf(list));
     QFile file(list);
     QByteArray old;
     if (PathExists(list)) {

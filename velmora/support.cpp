@@ -2,12 +2,11 @@
 #include "support.h"
 
 #include "filename.h"
+#include "platform.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-
-#include <unistd.h>
 
 namespace {
 
@@ -25,8 +24,7 @@ bool SystemFolder(const QString& folder) {
 } // namespace
 
 QString ProjectDialogFolder(const QString& programFolder) {
-    if (!SystemFolder(QDir::cleanPath(programFolder)) &&
-        ::access(PathBytes(programFolder).constData(), W_OK | X_OK) == 0)
+    if (!SystemFolder(QDir::cleanPath(programFolder)) && platform::CanWriteIn(programFolder))
         return programFolder;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QFileInfo(documents).isDir())

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Windows build, on Debian 12, as root: installs the cross tool chain, Wine and NSIS,
+# builds Qt for Windows once from Debian's own source into a cache outside the checkout
+# (reused while its version and options match), cross-builds the programs and the tests,
+# runs the suite under Wine, and makes the portable folder, its zip and the installer.
+#   scripts/windows.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source=$PWD
+
+packages=(
+  g++-mingw-w64-x86-64-posix # the compilers, with POSIX threads
+  gcc-mingw-w64-x86-64-posix
+  wine64                     # runs the Windows programs and tests
+  wine
+  nsis                       # makes the installer
+  dpkg-dev                   # unpacks Qt's Debian source
+  xz-utils
+  zip
+  xvfb                       # a display for the windows under Wine
+  xauth
+)
+scripts/install-deps.sh --tests
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Qt for Windows: the host's version, from Debian's source, with only what the programs and
+# the tests use. The cache's name holds a digest of the options and the tool chain file, so
+# that a change of either builds it afresh.
+qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev | sed 's/+.*//; s/-.*//')
+qt_options=(
+  -release -shared -nomake examples -nomake tests
+  -xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32-
+  -qt-host-path /usr
+  -no-opengl -no-dbus -no-vulkan -no-zstd -no-icu
+  -qt-zlib -qt-libpng -qt-pcre -qt-harfbuzz -qt-freetype -no-fontconfig
+  -no-feature-jpeg -no-feature-gif -no-feature-sql -no-feature-network -no-feature-printsupport
+  -no-feature-concurrent -no-feature-xml -no-feature-pdf -no-feature-tabletevent
+  -no-feature-textmarkdownreader -no-feature-textmarkdownwriter -no-feature-testlib_selfcover
+)
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/velmora
+digest=$( (echo "$qt_version ${qt_options[*]}"; cat cmake/mingw-w64.cmake) | sha256sum | cut -c1-12)
+qt=$cache/qt-$qt_version-windows-$digest
+if [ ! -f "$qt/.complete" ]; then
+  echo "building Qt $qt_version for Windows into $qt (once)"
+  rm -rf "$qt" "$qt.work"
+  mkdir -p "$qt.work/apt/lists/partial" "$qt.work/archives/partial" "$qt"
+  cp cmake/mingw-w64.cmake "$qt/mingw-w64.cmake"
+  # Qt's source through apt, with a sources list of its own: the machine's is left alone.
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg]" \
+    "http://deb.debian.org/debian bookworm main" >"$qt.work/sources.list"
+  apt=(-o "Dir::Etc::SourceList=$qt.work/sources.list" -o Dir::Etc::SourceParts=/dev/null
+       -o "Dir::State=$qt.work/apt" -o Dir::State::status=/var/lib/dpkg/status
+       -o "Dir::Cache=$qt.work" -o APT::Sandbox::User=root)
+  apt-get "${apt[@]}" update -qq
+  (cd "$qt.work" && apt-get "${apt[@]}" source --download-only -qq "qt6-base=$(dpkg-query -W -f='${Version}' qt6-base-dev)")
+  dpkg-source -x "$qt.work"/qt6-base_*.dsc "$qt.work/qtbase" >/dev/null 2>&1
+  mkdir -p "$qt.work/build"
+  (cd "$qt.work/build" &&
+     "$qt.work/qtbase/configure" -prefix "$qt" "${qt_options[@]}" -- \
+       -DCMAKE_TOOLCHAIN_FILE="$qt/mingw-w64.cmake" \
+       -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >"$qt.work/configure.log" 2>&1 ||
+     { tail -40 "$qt.work/configure.log"; exit 1; }
+   cmake --build . --parallel "$(nproc)" >"$qt.work/build.log" 2>&1 ||
+     { grep -m 20 -B 5 'error' "$qt.work/build.log" || tail -40 "$qt.work/build.log"; exit 1; }
+   cmake --install . >/dev/null)
+  rm -rf "$qt.work"
+  touch "$qt/.complete"
+  # Builds of other versions or options are not used again.
+  for other in "$cache"/qt-*-windows-*; do
+    [ "$other" = "$qt" ] || rm -rf "$other"
+  done
+fi
+export VELMORA_WINDOWS_QT=$qt
+echo "Qt for Windows: $qt"
+
+# The icons are drawn on this machine, by the Linux build's own tool.
+cmake --preset default >/dev/null
+cmake --build --preset default --target rendericon >/dev/null
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$(nproc)"
+
+# The suite under Wine, on an X server of its own: Wine's windows need one even where Qt's
+# offscreen platform draws nothing.
+display_fd=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$display_fd" >/dev/null 2>&1 &
+xvfb=$!
+export WINEPREFIX=$source/build/windows/wine
+trap 'wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -f "$display_fd"' EXIT
+for _ in $(seq 50); do [ -s "$display_fd" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$display_fd")
+status=0
+ctest --preset windows || status=$?
+
+# The portable folder: the programs, the Qt libraries and plugins they load, MinGW's run-time
+# libraries, the Russian translations, the identity code table and the README.
+portable=build/windows/Velmora
+rm -rf "$portable" build/windows/velmora-*-windows-x64.zip
+mkdir -p "$portable"/platforms "$portable"/styles "$portable"/translations
+cp build/windows/bin/{velmora,trasko,linjo}.exe build/windows/bin/linjo.com "$portable"/
+cp "$qt"/bin/Qt6{Core,Gui,Widgets}.dll "$portable"/
+cp "$qt"/plugins/platforms/qwindows.dll "$portable"/platforms/
+cp "$qt"/plugins/styles/qwindowsvistastyle.dll "$portable"/styles/
+cp /usr/lib/gcc/x86_64-w64-mingw32/12-posix/{libstdc++-6,libgcc_s_seh-1}.dll \
+   /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$portable"/
+cp /usr/share/qt6/translations/qtbase_ru.qm "$portable"/translations/
+cp examples/Table.dec "$portable"/
+# Qt looks for its plugins and translations beside the programs.
+printf '[Paths]\r\nPrefix=.\r\nPlugins=.\r\nTranslations=translations\r\n' >"$portable"/qt.conf
+cp README.md "$portable"/README.md
+version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+(cd build/windows && zip -qr "velmora-$version-windows-x64.zip" Velmora)
+echo "portable folder: $portable; zip: build/windows/velmora-$version-windows-x64.zip"
+exit "$status"

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+
+// The few calls the system makes of the operating system beyond Qt: each is made once for
+// POSIX systems (platform_unix.cpp) and once for Windows (platform_win.cpp), and the rest of
+// the system makes them only through this header. Replacing a file has files of its own
+// (replacingfile_unix.cpp, replacingfile_win.cpp) behind replacingfile.h.
+namespace platform {
+
+// What a name leads to, links followed.
+struct Status {
+    bool Exists = false;
+    bool Regular = false;
+    qint64 Size = 0;
+};
+Status StatusOf(const QString& path);
+
+// Whether anything has the name `path` itself, a link that leads nowhere too.
+bool NameTaken(const QString& path);
+
+// Opens `file` by its name for reading (with `extra` modes). With `regularOnly`, without
+// waiting for a writer and only where it is a regular file: anything else fails at once.
+// Fails, naming the file.
+void OpenForReading(QFile& file, QIODevice::OpenMode extra, bool regularOnly);
+
+// The program's own file, links resolved; empty where the system does not tell.
+QString ProgramFile();
+
+// Whether the user may make and remove files in `folder`.
+bool CanWriteIn(const QString& folder);
+
+// Bytes of memory that can be had now without swapping; 0 when that cannot be told.
+qint64 AvailableMemory();
+
+// The program's arguments joined by single spaces into the one name they give, as the system
+// takes them: a name with spaces needs no quotes.
+QString JoinedArguments(int argc, char** argv);
+
+// The user's own folder of the system's configuration, where a code table of the user's own
+// lies: ~/.config/velmora on POSIX systems, %APPDATA%\Velmora on Windows.
+QString UserConfigFolder();
+
+// The desktop's list of recent files that Velmora merges its projects into, where the
+// desktop keeps one as a file (freedesktop.org's recently-used.xbel); empty where none is.
+QString DesktopRecentList();
+// Tells the system's shell that `path` was opened, where it keeps a list of its own (the
+// recent documents of Windows, which the task bar's jump list offers again).
+void AddToRecentDocuments(const QString& path);
+
+// An exclusive lock on the file `path`, made where it is missing, held while this lives.
+// Where it cannot be had within about three seconds, or the file cannot be made, it is gone
+// without: it guards a convenience.
+class FileLock {
+public:
+    explicit FileLock(const QString& path);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    qintptr Handle = -1;
+};
+
+} // namespace platform

@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The platform's calls on POSIX systems: every name goes to the system as its bytes.
+#include "platform.h"
+
+#include "failure.h"
+#include "filename.h"
+#include "filestamp.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <fstream>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+Status StatusOf(const QString& path) {
+    struct stat status;
+    if (::stat(PathBytes(path).constData(), &status) != 0)
+        return {};
+    return {true, S_ISREG(status.st_mode), qint64(status.st_size)};
+}
+
+bool NameTaken(const QString& path) {
+    struct stat status;
+    return ::lstat(PathBytes(path).constData(), &status) == 0;
+}
+
+void OpenForReading(QFile& file, QIODevice::OpenMode extra, bool regularOnly) {
+    // By its bytes, since Qt would turn a name that is not UTF-8 into another.
+    const int fd = ::open(PathBytes(file.fileName()).constData(),
+                          O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
+    struct stat status;
+    int error = fd < 0 ? errno : ::fstat(fd, &status) != 0 ? errno : 0;
+    if (!error && S_ISDIR(status.st_mode))
+        error = EISDIR;
+    if (!error && regularOnly && !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        throw Failure(QCoreApplication::translate("Failure", "This is not a regular file"),
+                      file.fileName());
+    }
+    if (!error && regularOnly)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!error && !file.open(fd, QIODevice::ReadOnly | extra, QFileDevice::AutoCloseHandle))
+        error = EIO;
+    if (error) {
+        if (fd >= 0 && !file.isOpen())
+            ::close(fd);
+        throw Failure(QCoreApplication::translate("Failure", "Cannot open for reading: %1")
+                          .arg(qt_error_string(error)),
+                      file.fileName());
+    }
+}
+
+QString ProgramFile() {
+    char self[4096];
+    const ssize_t size = ::readlink("/proc/self/exe", self, sizeof self);
+    if (size > 0 && size < qsizetype(sizeof self))
+        return PathFromBytes(QByteArrayView(self, size));
+    return {};
+}
+
+bool CanWriteIn(const QString& folder) {
+    return ::access(PathBytes(folder).constData(), W_OK | X_OK) == 0;
+}
+
+qint64 AvailableMemory() {
+    // Linux's MemAvailable, or, where that cannot be read, the free memory.
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    qint64 kilobytes = 0;
+    std::string unit;
+    while (meminfo >> key >> kilobytes >> unit)
+        if (key == "MemAvailable:")
+            return kilobytes * 1024;
+    const long pages = sysconf(_SC_AVPHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : 0;
+}
+
+QString JoinedArguments(int argc, char** argv) {
+    QByteArray joined;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            joined.append(' ');
+        joined.append(argv[i]);
+    }
+    return PathFromBytes(joined);
+}
+
+QString UserConfigFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/velmora");
+}
+
+QString DesktopRecentList() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/recently-used.xbel");
+}
+
+void AddToRecentDocuments(const QString&) {
+    // The desktop's list is the file DesktopRecentList names.
+}
+
+FileLock::FileLock(const QString& path) {
+    const int fd =
+        ::open(PathBytes(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    for (int tries = 0; fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && tries < 300; ++tries)
+        ::usleep(10000);
+    Handle = fd;
+}
+
+FileLock::~FileLock() {
+    if (Handle >= 0)
+        ::close(int(Handle));
+}
+
+} // namespace platform
+
+bool PathExists(QStringView path) {
+    const QByteArray bytes = PathBytes(path);
+    struct stat status;
+    if (::stat(bytes.constData(), &status) == 0)
+        return true;
+    const int error = errno;
+    return ::lstat(bytes.constData(), &status) == 0 && error != ENOENT && error != ENOTDIR;
+}
+
+FileStamp StampOf(const QString& path) {
+    struct stat status;
+    if (::stat(PathBytes(path).constData(), &status) != 0)
+        return {};
+    return {true,
+            quint64(status.st_dev),
+            quint64(status.st_ino),
+            qint64(status.st_size),
+            qint64(status.st_mtim.tv_sec),
+            qint64(status.st_mtim.tv_nsec)};
+}

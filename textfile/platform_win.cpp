@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The platform's calls on Windows: every name goes to the system in UTF-16 through the wide
+// API, as an extended-length path where it is long, so that any name Windows allows opens.
+#include "platform.h"
+
+#include "failure.h"
+#include "filestamp.h"
+#include "windowspath.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QThread>
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <shellapi.h>
+#include <shlobj.h>
+
+namespace {
+
+// A handle that closes itself.
+struct Handle {
+    HANDLE Value;
+    explicit Handle(HANDLE value) : Value(value) {}
+    ~Handle() {
+        if (Value != INVALID_HANDLE_VALUE)
+            CloseHandle(Value);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    bool Valid() const { return Value != INVALID_HANDLE_VALUE; }
+};
+
+// What the name leads to, links followed, opened to be looked at only.
+HANDLE OpenToLook(const QString& path) {
+    return CreateFileW(NativePath(path).c_str(), FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+bool NotFound(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+           error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH;
+}
+
+} // namespace
+
+namespace platform {
+
+Status StatusOf(const QString& path) {
+    const Handle file(OpenToLook(path));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!file.Valid() || !GetFileInformationByHandle(file.Value, &info))
+        return {};
+    const bool folder = info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+    return {true, !folder && GetFileType(file.Value) == FILE_TYPE_DISK,
+            qint64((quint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow)};
+}
+
+bool NameTaken(const QString& path) {
+    return GetFileAttributesW(NativePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void OpenForReading(QFile& file, QIODevice::OpenMode extra, bool regularOnly) {
+    const QString path = file.fileName();
+    HANDLE handle = CreateFileW(NativePath(path).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    DWORD error = handle == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!error && GetFileInformationByHandle(handle, &info) &&
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        error = ERROR_DIRECTORY;
+    if (!error && regularOnly && GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        throw Failure(QCoreApplication::translate("Failure", "This is not a regular file"), path);
+    }
+    if (!error) {
+        const int fd = _open_osfhandle(intptr_t(handle), _O_RDONLY | _O_BINARY);
+        if (fd < 0 || !file.open(fd, QIODevice::ReadOnly | extra, QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0)
+                _close(fd);
+            else
+                CloseHandle(handle);
+            error = ERROR_OPEN_FAILED;
+        }
+    }
+    if (error)
+        throw Failure(QCoreApplication::translate("Failure", "Cannot open for reading: %1")
+                          .arg(SystemReason(error)),
+                      path);
+}
+
+QString ProgramFile() {
+    std::wstring name(32768, L'\0');
+    const DWORD size = GetModuleFileNameW(nullptr, name.data(), DWORD(name.size()));
+    if (size == 0 || size >= name.size())
+        return {};
+    name.resize(size);
+    return PortablePath(name);
+}
+
+bool CanWriteIn(const QString& folder) {
+    // The rights of a folder are the sum of many entries: a file made and let go tells.
+    const QString probe =
+        folder + QStringLiteral("/.velmora-probe-") + QString::number(GetCurrentProcessId());
+    const Handle file(CreateFileW(NativePath(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    return file.Valid();
+}
+
+qint64 AvailableMemory() {
+    MEMORYSTATUSEX status;
+    status.dwLength = sizeof status;
+    return GlobalMemoryStatusEx(&status) ? qint64(status.ullAvailPhys) : 0;
+}
+
+QString UserConfigFolder() {
+    // The roaming application data, %APPDATA%, as the user's own settings are kept.
+    wchar_t* folder = nullptr;
+    QString found;
+    if (SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &folder) == S_OK)
+        found = PortablePath(folder);
+    CoTaskMemFree(folder);
+    return found + QStringLiteral("/Velmora");
+}
+
+QString DesktopRecentList() {
+    return {};
+}
+
+void AddToRecentDocuments(const QString& path) {
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    SHAddToRecentDocs(SHARD_PATHW, native.c_str());
+}
+
+FileLock::FileLock(const QString& path) {
+    // A file opened without sharing is the lock: no one else opens it while it is held.
+    for (int tries = 0; tries < 300; ++tries) {
+        const HANDLE file = CreateFileW(NativePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            Handle = qintptr(file);
+            return;
+        }
+        if (GetLastError() != ERROR_SHARING_VIOLATION)
+            return;
+        QThread::msleep(10);
+    }
+}
+
+FileLock::~FileLock() {
+    if (Handle != -1)
+        CloseHandle(HANDLE(Handle));
+}
+
+QString JoinedArguments(int, char**) {
+    // The wide command line: the narrow one holds only what the ANSI code page can say.
+    int count = 0;
+    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    QStringList joined;
+    for (int i = 1; arguments && i < count; ++i)
+        joined.append(QString::fromWCharArray(arguments[i]));
+    LocalFree(arguments);
+    return QDir::fromNativeSeparators(joined.join(QLatin1Char(' ')));
+}
+
+} // namespace platform
+
+bool PathExists(QStringView path) {
+    const Handle file(OpenToLook(path.toString()));
+    return file.Valid() || !NotFound(GetLastError());
+}
+
+FileStamp StampOf(const QString& path) {
+    const Handle file(OpenToLook(path));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!file.Valid() || !GetFileInformationByHandle(file.Value, &info))
+        return {};
+    // The time of the last write in 100-nanosecond steps.
+    const quint64 changed =
+        (quint64(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
+    return {true,
+            quint64(info.dwVolumeSerialNumber),
+            (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+            qint64((quint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow),
+            qint64(changed / 10000000),
+            qint64(changed % 10000000) * 100};
+}

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window system's calls on Windows.
+#include "qttoolkit.h"
+
+#include <QWidget>
+
+#include <cstdio>
+
+#include <windows.h>
+
+QByteArray NativePlatforms() {
+    return "windows";
+}
+
+void KeepOutOfTheTaskBar(QWidget*) {
+    // Qt's tool window is a WS_EX_TOOLWINDOW, which the task bar leaves out.
+}
+
+void AnswerOnParentConsole() {
+    // A program with windows gets no console; where it was started from one, its answers go
+    // there. Output already sent elsewhere (a pipe, a file) stays there.
+    if (!AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_UNKNOWN)
+        std::freopen("CONOUT$", "w", stdout);
+    if (GetFileType(GetStdHandle(STD_ERROR_HANDLE)) == FILE_TYPE_UNKNOWN)
+        std::freopen("CONOUT$", "w", stderr);
+}
