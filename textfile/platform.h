@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringView>
+#include <QUrl>
 #include <QtGlobal>
 
 // The few calls the system makes of the operating system beyond Qt: each is made once for
@@ -27,6 +28,10 @@ bool NameTaken(const QString& path);
 // waiting for a writer and only where it is a regular file: anything else fails at once.
 // Fails, naming the file.
 void OpenForReading(QFile& file, QIODevice::OpenMode extra, bool regularOnly);
+
+// The file a local file:// address names: by the bytes of its path on POSIX systems, so that
+// a name that is not UTF-8 still names its file; with its drive or server on Windows.
+QString LocalFilePath(const QUrl& url);
 
 // The program's own file, links resolved; empty where the system does not tell.
 QString ProgramFile();

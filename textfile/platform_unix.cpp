@@ -58,6 +58,10 @@ void OpenForReading(QFile& file, QIODevice::OpenMode extra, bool regularOnly) {
     }
 }
 
+QString LocalFilePath(const QUrl& url) {
+    return PathFromBytes(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+}
+
 QString ProgramFile() {
     char self[4096];
     const ssize_t size = ::readlink("/proc/self/exe", self, sizeof self);

@@ -93,6 +93,10 @@ void OpenForReading(QFile& file, QIODevice::OpenMode extra, bool regularOnly) {
                       path);
 }
 
+QString LocalFilePath(const QUrl& url) {
+    return url.toLocalFile();
+}
+
 QString ProgramFile() {
     std::wstring name(32768, L'\0');
     const DWORD size = GetModuleFileNameW(nullptr, name.data(), DWORD(name.size()));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sectionlist.h"
 
-#include "filename.h"
+#include "platform.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -24,9 +24,7 @@ QStringList LocalFiles(const QMimeData* data) {
     for (const QUrl& url : data->urls()) {
         if (!url.isLocalFile())
             return {};
-        // By the bytes of the path, so that a name that is not UTF-8 still names its file.
-        paths.append(PathFromBytes(
-            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())));
+        paths.append(platform::LocalFilePath(url));
     }
     return paths;
 }
