@@ -34,9 +34,15 @@ private slots:
         QVERIFY(process.waitForFinished());
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
-        const QByteArray said = process.readAllStandardOutput();
+        QByteArray said = process.readAllStandardOutput();
+#ifdef Q_OS_WIN
+        // Standard output is text on Windows: each line ends in CR LF there.
+        QVERIFY2(!said.contains("\n") || said.contains("\r\n"), said.constData());
+        said.replace("\r\n", "\n");
+#endif
         QVERIFY2(said.startsWith(start), said.constData());
-        QVERIFY2(option != "--help" || said.contains(QFileInfo(program).fileName().toLatin1()),
+        QVERIFY2(option != "--help" ||
+                     said.contains(QFileInfo(program).completeBaseName().toLatin1()),
                  said.constData());
         QCOMPARE(process.readAllStandardError(), QByteArray());
     }
@@ -44,6 +50,9 @@ private slots:
     // Velmora without a display says so in one line and ends with status 1, instead of an
     // abort with Qt's advice to reinstall it.
     void velmoraWithoutADisplaySaysSo() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows always has its display");
+#endif
         QTemporaryDir dir;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
