@@ -12,10 +12,38 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 : "${VELMORA_WINDOWS_QT:?the Qt for Windows that scripts/windows.sh builds}"
 winpath() { echo "Z:${1//\//\\}"; }
 export WINEPATH="$(winpath "$VELMORA_WINDOWS_QT/bin");$(winpath /usr/lib/gcc/x86_64-w64-mingw32/12-posix);$(winpath /usr/x86_64-w64-mingw32/lib)"
-export QT_PLUGIN_PATH=$(winpath "$VELMORA_WINDOWS_QT/plugins")
+# Qt's offscreen platform on Windows draws with the fonts of one folder: the suite's are
+# DejaVu, as on Linux.
+export QT_QPA_FONTDIR=${QT_QPA_FONTDIR:-$(winpath /usr/share/fonts/truetype/dejavu)}
 if [ ! -d "$WINEPREFIX" ]; then
     mkdir -p "$WINEPREFIX"
     wineboot --init >/dev/null 2>&1
     wineserver --wait
 fi
+# Wine hands no variable whose name begins with QT_ to a Windows program, so that a Linux
+# desktop's Qt settings stay out of it; the prefix's own environment in the registry reaches
+# every program Wine starts. It gets the QT_ variables given here (QT_QPA_PLATFORM=offscreen,
+# as the suite asks for), and loses those that are not.
+given=$(compgen -e | grep '^QT_' || true)
+held=$(wine reg query 'HKCU\Environment' 2>/dev/null | tr -d '\r' |
+       sed -n 's/^ *\(QT_[A-Za-z0-9_]*\) .*/\1/p' || true)
+for name in $(printf '%s\n' $given $held | sort -u); do
+    if [ -n "${!name+set}" ]; then
+        wine reg add 'HKCU\Environment' /v "$name" /d "${!name}" /f >/dev/null 2>&1
+    else
+        wine reg delete 'HKCU\Environment' /v "$name" /f >/dev/null 2>&1
+    fi
+done
+# A test's report does not reach a pipe from under Wine: it goes to a file, shown after.
+case "$(basename "$1")" in
+tst_*.exe)
+    if [[ " $* " != *" -o "* ]]; then
+        report=$(mktemp)
+        status=0
+        wine "$@" -o "$(winpath "$report"),txt" || status=$?
+        cat "$report"
+        rm -f "$report"
+        exit "$status"
+    fi ;;
+esac
 exec wine "$@"

@@ -1156,6 +1156,9 @@ private slots:
     // The dialog lists no name in Windows-1251 bytes; typed in Cyrillic, such a project and
     // its folder are found and opened.
     void theOpenDialogReachesANameTypedInCyrillic() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows holds names in UTF-16: a name typed in Cyrillic is the file's own");
+#endif
         QTemporaryDir dir;
         const QByteArray folder = PathBytes(dir.path()) + '/' + ToCodePage(u"Архив");
         const QByteArray project = folder + '/' + ToCodePage(u"Книга.vlp");
