@@ -78,6 +78,9 @@ if [ ! -f "$qt/.complete" ]; then
     [ "$other" = "$qt" ] || rm -rf "$other"
   done
 fi
+# Qt's own Russian texts are Debian's: the same version, and the same on every system.
+mkdir -p "$qt/translations"
+cp /usr/share/qt6/translations/qtbase_ru.qm "$qt/translations/"
 export VELMORA_WINDOWS_QT=$qt
 echo "Qt for Windows: $qt"
 
@@ -106,11 +109,12 @@ rm -rf "$portable" build/windows/velmora-*-windows-x64.zip
 mkdir -p "$portable"/platforms "$portable"/styles "$portable"/translations
 cp build/windows/bin/{velmora,trasko,linjo}.exe build/windows/bin/linjo.com "$portable"/
 cp "$qt"/bin/Qt6{Core,Gui,Widgets}.dll "$portable"/
-cp "$qt"/plugins/platforms/qwindows.dll "$portable"/platforms/
+# The offscreen platform too: scripts that ask for it get Trasko's windowless run.
+cp "$qt"/plugins/platforms/{qwindows,qoffscreen}.dll "$portable"/platforms/
 cp "$qt"/plugins/styles/qwindowsvistastyle.dll "$portable"/styles/
 cp /usr/lib/gcc/x86_64-w64-mingw32/12-posix/{libstdc++-6,libgcc_s_seh-1}.dll \
    /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$portable"/
-cp /usr/share/qt6/translations/qtbase_ru.qm "$portable"/translations/
+cp "$qt/translations/qtbase_ru.qm" "$portable"/translations/
 cp examples/Table.dec "$portable"/
 # Qt looks for its plugins and translations beside the programs.
 printf '[Paths]\r\nPrefix=.\r\nPlugins=.\r\nTranslations=translations\r\n' >"$portable"/qt.conf
