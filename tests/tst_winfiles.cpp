@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Saving on Windows: any name Windows allows, and the files that another program or the
+// file's attributes keep from being replaced.
+#include "failure.h"
+#include "fixtures.h"
+#include "projectfile.h"
+#include "replacingfile.h"
+#include "sections.h"
+#include "windowspath.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <string>
+
+#include <windows.h>
+
+namespace {
+
+std::wstring Wide(const QString& path) {
+    return L"\\\\?\\" + QDir::toNativeSeparators(path).toStdWString();
+}
+
+void Save(const QString& path, const QByteArray& bytes) {
+    ReplacingFile file(path);
+    file.Write(bytes);
+    file.Commit();
+}
+
+} // namespace
+
+class TestWinFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A save replaces the file whatever its name, leaves nothing beside it, and the project
+    // reads back as it was saved.
+    void aSaveTakesAnyNameWindowsAllows_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Cyrillic") << QStringLiteral("Проект.vlp");
+        QTest::newRow("spaces") << QStringLiteral("my book of texts.vlp");
+        QTest::newRow("past 260 characters")
+            << QString(QStringLiteral("Папка с длинным именем ").repeated(6) + QLatin1Char('/'))
+                       .repeated(2) +
+                   QStringLiteral("Книга.vlp");
+    }
+    void aSaveTakesAnyNameWindowsAllows() {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString path = dir.path() + QLatin1Char('/') + name;
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QVERIFY(name.size() < 260 || path.size() > 260);
+        Save(path, "old");
+        Sections sections;
+        AppendSection(sections, Section{QStringLiteral("Текст"), 0, QStringLiteral("Раздел")});
+        SaveProject(sections, path);
+        Sections read;
+        LoadProject(read, path);
+        QCOMPARE(read.HighestIndex(), 0);
+        QCOMPARE(read[0], sections[0]);
+        QCOMPARE(FolderEntries(QFileInfo(path).path()), QStringList{QFileInfo(path).fileName()});
+        QVERIFY(QDir(dir.path()).removeRecursively());
+    }
+
+    // A file that cannot be replaced is refused before a byte is written: the message names
+    // it, its content stays, and no temporary file is left beside it.
+    void aFileThatCannotBeReplacedIsKept_data() {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only") << true << QStringLiteral("read-only");
+        // The system's own words for it.
+        QTest::newRow("held open without sharing")
+            << false << SystemReason(ERROR_SHARING_VIOLATION);
+    }
+    void aFileThatCannotBeReplacedIsKept() {
+        QFETCH(bool, readOnly);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/Книга.vlp");
+        WriteBytes(path, "old");
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (readOnly)
+            QVERIFY(SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_READONLY));
+        else
+            held = CreateFileW(Wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        QVERIFY(readOnly || held != INVALID_HANDLE_VALUE);
+        const auto failure = Caught([&] { Save(path, "new"); });
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
+        SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+        QVERIFY(failure);
+        QCOMPARE(failure->path(), path);
+        QVERIFY2(failure->reason().contains(reason), qPrintable(failure->reason()));
+        QCOMPARE(ReadBytes(path), QByteArray("old"));
+        QCOMPARE(FolderEntries(dir.path()), QStringList{QStringLiteral("Книга.vlp")});
+    }
+
+    // A file with another name (a hard link) is written in place: both names see the new
+    // content, and the copy kept while writing is gone.
+    void aHardLinkedFileKeepsBothNames() {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/Книга.vlp");
+        const QString other = dir.path() + QStringLiteral("/Другое имя.vlp");
+        WriteBytes(path, "old content");
+        QVERIFY(CreateHardLinkW(Wide(other).c_str(), Wide(path).c_str(), nullptr));
+        Save(path, "new");
+        QCOMPARE(ReadBytes(path), QByteArray("new"));
+        QCOMPARE(ReadBytes(other), QByteArray("new"));
+        QCOMPARE(FolderEntries(dir.path()),
+                 (QStringList{QStringLiteral("Другое имя.vlp"), QStringLiteral("Книга.vlp")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWinFiles)
+#include "tst_winfiles.moc"
