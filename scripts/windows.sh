@@ -122,4 +122,8 @@ cp README.md "$portable"/README.md
 version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 (cd build/windows && zip -qr "velmora-$version-windows-x64.zip" Velmora)
 echo "portable folder: $portable; zip: build/windows/velmora-$version-windows-x64.zip"
+
+# Under Wine: the same bytes as this system's programs.
+cmake --build --preset default --target trasko linjo compileproject >/dev/null
+tests/wine-samebytes.sh build/default/bin "$portable" build/windows/bin/compileproject.exe || status=1
 exit "$status"
