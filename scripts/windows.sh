@@ -121,9 +121,23 @@ printf '[Paths]\r\nPrefix=.\r\nPlugins=.\r\nTranslations=translations\r\n' >"$po
 cp README.md "$portable"/README.md
 version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 (cd build/windows && zip -qr "velmora-$version-windows-x64.zip" Velmora)
-echo "portable folder: $portable; zip: build/windows/velmora-$version-windows-x64.zip"
 
-# Under Wine: the same bytes as this system's programs.
+# The installer: the portable folder, and a list of its files for the uninstaller.
+files=build/windows/installer
+rm -rf "$files" build/windows/velmora-*-setup.exe
+mkdir -p "$files"
+(cd "$portable" &&
+   find . -type f ! -name Table.dec | sort | sed 's|^\./||; s|/|\\|g; s|.*|Delete "$INSTDIR\\&"|'
+   find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|.*|RMDir "$INSTDIR\\&"|'
+) >"$files/uninstall-files.nsh"
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DPORTABLE="$source/$portable" \
+  -DFILES="$source/$files" -DICON="$source/build/windows/packaging/windows/velmora.ico" \
+  -DOUTFILE="$source/build/windows/velmora-$version-setup.exe" packaging/windows/installer.nsi
+echo "portable folder: $portable; zip: build/windows/velmora-$version-windows-x64.zip;" \
+  "installer: build/windows/velmora-$version-setup.exe"
+
+# Under Wine: the same bytes as this system's programs, and the installer's round trip.
 cmake --build --preset default --target trasko linjo compileproject >/dev/null
 tests/wine-samebytes.sh build/default/bin "$portable" build/windows/bin/compileproject.exe || status=1
+tests/wine-installer.sh "build/windows/velmora-$version-setup.exe" "$portable" || status=1
 exit "$status"

@@ -1,0 +1,188 @@
+; SPDX-License-Identifier: GPL-3.0-or-later
+; The Windows installer of Velmora, Trasko and Linjo, made by scripts/windows.sh:
+;   makensis -INPUTCHARSET UTF8 -DVERSION=1.0.0 -DPORTABLE=DIR -DFILES=DIR -DICON=ICO
+;            -DOUTFILE=FILE installer.nsi
+; PORTABLE is the portable folder, ICON Velmora's icon; FILES holds uninstall-files.nsh, the uninstaller's list of
+; that folder's files and folders, so that uninstalling removes exactly what was installed.
+; Per user by default, without administrator rights, into %LOCALAPPDATA%\Programs\Velmora;
+; /ALLUSERS (from an administrator) installs for all users into Program Files.
+; /S installs and uninstalls silently.
+
+Unicode true
+Target amd64-unicode
+SetCompressor /SOLID lzma
+RequestExecutionLevel user
+ManifestDPIAware true
+
+!include "MUI2.nsh"
+!include "FileFunc.nsh"
+!include "LogicLib.nsh"
+
+!define PRODUCT "Velmora"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora"
+!define PROGID "Velmora.Project"
+!define TEXT_VERBS "Software\Classes\SystemFileAssociations\text\shell"
+
+Name "${PRODUCT} ${VERSION}"
+OutFile "${OUTFILE}"
+InstallDir "$LOCALAPPDATA\Programs\Velmora"
+BrandingText "${PRODUCT} ${VERSION}"
+
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey /LANG=1049 "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=1049 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1049 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1049 "FileDescription" "Установка Velmora, Trasko и Linjo"
+VIAddVersionKey /LANG=1049 "CompanyName" "Velmora developers"
+VIAddVersionKey /LANG=1049 "LegalCopyright" "Velmora developers, GPL-3.0-or-later"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+!define MUI_FINISHPAGE_RUN "$INSTDIR\velmora.exe"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "Russian"
+
+Var AllUsers
+
+; For all users only from an administrator; the registry keys then go to HKLM (SHCTX).
+!macro ChooseUsers un
+Function ${un}ChooseUsers
+  StrCpy $AllUsers ""
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/ALLUSERS" $1
+  ${IfNot} ${Errors}
+    UserInfo::GetAccountType
+    Pop $1
+    ${If} $1 != "Admin"
+      MessageBox MB_ICONSTOP "Установка для всех пользователей требует прав администратора." /SD IDOK
+      SetErrorLevel 740
+      Quit
+    ${EndIf}
+    StrCpy $AllUsers "/ALLUSERS"
+    SetShellVarContext all
+  ${Else}
+    SetShellVarContext current
+  ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro ChooseUsers ""
+!insertmacro ChooseUsers "un."
+
+Function .onInit
+  Call ChooseUsers
+  ; The folder that /D= gives stays; otherwise all users' programs go to Program Files.
+  ${If} $AllUsers != ""
+  ${AndIf} $INSTDIR == "$LOCALAPPDATA\Programs\Velmora"
+    StrCpy $INSTDIR "$PROGRAMFILES64\Velmora"
+  ${EndIf}
+FunctionEnd
+
+Section "Velmora"
+  SetOutPath "$INSTDIR"
+  File /r /x Table.dec "${PORTABLE}/*"
+  ; A code table that the user put beside the programs is the device's own: kept.
+  SetOverwrite off
+  File "${PORTABLE}/Table.dec"
+  SetOverwrite on
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+
+  CreateShortcut "$SMPROGRAMS\Velmora.lnk" "$INSTDIR\velmora.exe"
+
+  ; Projects open with Velmora and show its document icon.
+  WriteRegStr SHCTX "Software\Classes\.vlp" "" "${PROGID}"
+  WriteRegStr SHCTX "Software\Classes\.vlp\OpenWithProgids" "${PROGID}" ""
+  WriteRegStr SHCTX "Software\Classes\${PROGID}" "" "Проект Velmora"
+  WriteRegStr SHCTX "Software\Classes\${PROGID}\DefaultIcon" "" '"$INSTDIR\velmora.exe",1'
+  WriteRegStr SHCTX "Software\Classes\${PROGID}\shell\open\command" "" '"$INSTDIR\velmora.exe" "%1"'
+
+  ; The converters in the menu of text files, never their default program.
+  WriteRegStr SHCTX "${TEXT_VERBS}\Velmora.Trasko" "MUIVerb" "Перекодировать первую строку (Trasko)"
+  WriteRegStr SHCTX "${TEXT_VERBS}\Velmora.Trasko" "Icon" '"$INSTDIR\trasko.exe",0'
+  WriteRegStr SHCTX "${TEXT_VERBS}\Velmora.Trasko\command" "" '"$INSTDIR\trasko.exe" "%1"'
+  WriteRegStr SHCTX "${TEXT_VERBS}\Velmora.Linjo" "MUIVerb" "Соединить строки (Linjo)"
+  WriteRegStr SHCTX "${TEXT_VERBS}\Velmora.Linjo" "Icon" '"$INSTDIR\linjo.exe",0'
+  WriteRegStr SHCTX "${TEXT_VERBS}\Velmora.Linjo\command" "" '"$INSTDIR\linjo.exe" "%1"'
+
+  ; Apps & Features.
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "Velmora developers"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\velmora.exe",0'
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe" $AllUsers'
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S $AllUsers'
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
+
+  ; Explorer shows the new association at once.
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+SectionEnd
+
+Function un.onInit
+  Call un.ChooseUsers
+FunctionEnd
+
+; Sets $0 to 1 when the file $1 is the identity table that the installer put there, else 0.
+Function un.IsShippedTable
+  StrCpy $0 0
+  ClearErrors
+  FileOpen $2 $1 r
+  ${If} ${Errors}
+    Return
+  ${EndIf}
+  StrCpy $3 0
+  ${Do}
+    FileReadByte $2 $4
+    ${If} ${Errors}
+      ${Break}
+    ${EndIf}
+    ${If} $4 != $3
+      ${Break}
+    ${EndIf}
+    IntOp $3 $3 + 1
+  ${Loop}
+  FileClose $2
+  ${If} $3 == 256
+    StrCpy $0 1
+  ${EndIf}
+FunctionEnd
+
+Section "Uninstall"
+  !include "${FILES}/uninstall-files.nsh"
+  ; The device's own table, put there by the user, stays with its folder.
+  StrCpy $1 "$INSTDIR\Table.dec"
+  Call un.IsShippedTable
+  ${If} $0 == 1
+    Delete "$INSTDIR\Table.dec"
+  ${EndIf}
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  ; The folder of the user's own programs goes too when nothing else is in it.
+  ${If} $AllUsers == ""
+    RMDir "$LOCALAPPDATA\Programs"
+  ${EndIf}
+
+  Delete "$SMPROGRAMS\Velmora.lnk"
+  ReadRegStr $0 SHCTX "Software\Classes\.vlp" ""
+  ${If} $0 == "${PROGID}"
+    DeleteRegKey SHCTX "Software\Classes\.vlp"
+  ${Else}
+    DeleteRegValue SHCTX "Software\Classes\.vlp\OpenWithProgids" "${PROGID}"
+  ${EndIf}
+  DeleteRegKey SHCTX "Software\Classes\${PROGID}"
+  DeleteRegKey SHCTX "${TEXT_VERBS}\Velmora.Trasko"
+  DeleteRegKey SHCTX "${TEXT_VERBS}\Velmora.Linjo"
+  DeleteRegKey /ifempty SHCTX "${TEXT_VERBS}"
+  DeleteRegKey /ifempty SHCTX "Software\Classes\SystemFileAssociations\text"
+  DeleteRegKey /ifempty SHCTX "Software\Classes\SystemFileAssociations"
+  DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+SectionEnd

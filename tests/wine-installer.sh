@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The installer's silent round trip under Wine, in a Wine prefix of its own: it installs
+# every file of the portable folder, associates projects and offers the converters on text
+# files; the installed programs start and Velmora's window shows the example project; a
+# device table put beside the programs survives a second install; the uninstaller removes
+# exactly what was installed and leaves the user's tables.
+#   tests/wine-installer.sh SETUP_EXE PORTABLE
+# Needs DISPLAY: an X server for Wine's windows.
+set -euo pipefail
+setup=$(realpath "$1") portable=$(realpath "$2")
+source_folder=$(realpath "$(dirname "$0")/..")
+work=$(mktemp -d)
+# No Mono or Gecko to install: asking would wait for ever.
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= LANG=C.UTF-8
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+wineboot -i >/dev/null 2>&1
+wineserver -w
+folder_of() { winepath -u "$(wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r')"; }
+local_appdata=$(folder_of LOCALAPPDATA)
+appdata=$(folder_of APPDATA)
+installed=$local_appdata/Programs/Velmora
+menu_entry=$appdata/Microsoft/Windows/Start\ Menu/Programs/Velmora.lnk
+keys=('HKCU\Software\Classes\.vlp' 'HKCU\Software\Classes\Velmora.Project'
+      'HKCU\Software\Classes\SystemFileAssociations\text\shell\Velmora.Trasko'
+      'HKCU\Software\Classes\SystemFileAssociations\text\shell\Velmora.Linjo'
+      'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora')
+state() { # the files of drive C, less the temporary files and the user's recent documents
+  (cd "$WINEPREFIX/drive_c" &&
+     find . ! -path './users/*/Temp*' ! -path './users/*/AppData/Local/Temp*' ! -path '*/Recent/*' |
+     sort)
+}
+query() { wine reg query "$1" /s 2>/dev/null | tr -d '\r'; }
+install() { wine "$setup" /S && wineserver -w; }
+uninstall() { wine "$installed/uninstall.exe" /S && wineserver -w; }
+
+before=$(state)
+install
+# Every file of the portable folder, beside the uninstaller; the menu entry.
+(cd "$portable" && find . -type f | sort) >"$work/shipped"
+(cd "$installed" && find . -type f ! -name uninstall.exe | sort) >"$work/installed"
+diff -u "$work/shipped" "$work/installed" >&2 || fail "the installed files are not the portable folder's"
+[ -f "$installed/uninstall.exe" ] || fail "no uninstaller"
+[ -f "$menu_entry" ] || fail "no Start menu entry"
+# The association and the converters' verbs.
+installed_windows=$(winepath -w "$installed")
+query 'HKCU\Software\Classes\.vlp' | grep -q 'REG_SZ[[:space:]]*Velmora.Project' ||
+  fail ".vlp is not Velmora's: $(query 'HKCU\Software\Classes\.vlp')"
+query 'HKCU\Software\Classes\Velmora.Project' | grep -qF "\"$installed_windows\\velmora.exe\" \"%1\"" ||
+  fail "projects do not open with Velmora: $(query 'HKCU\Software\Classes\Velmora.Project')"
+for verb in Trasko Linjo; do
+  key="HKCU\\Software\\Classes\\SystemFileAssociations\\text\\shell\\Velmora.$verb"
+  query "$key" | grep -qiF "\\${verb,,}.exe\" \"%1\"" || fail "no $verb verb for text files: $(query "$key")"
+done
+query 'HKCU\Software\Classes\.txt' | grep -qi velmora && fail ".txt was made Velmora's"
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora'
+for value in DisplayName DisplayVersion Publisher InstallLocation EstimatedSize UninstallString \
+             QuietUninstallString; do
+  query "$uninstall_key" | grep -q "^ *$value " || fail "Apps & Features lacks $value"
+done
+
+# The installed programs start: the converters convert, Velmora shows its project.
+printf 'one\r\ntwo\r\n' >"$work/joined.txt"
+cp "$work/joined.txt" "$work/recoded.txt"
+# Trasko without a window, on the offscreen platform: Wine hands Qt's variables to its
+# programs only through the prefix's environment.
+wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d offscreen /f >/dev/null 2>&1
+(cd "$work" && wine "$installed/linjo.exe" joined.txt && wine "$installed/trasko.exe" recoded.txt) ||
+  fail "the installed converters failed"
+wine reg delete 'HKCU\Environment' /v QT_QPA_PLATFORM /f >/dev/null 2>&1
+[ -s "$work/joined.txt.bin" ] && [ -s "$work/recoded.txt.bin" ] ||
+  fail "the installed converters wrote nothing"
+cp "$source_folder/examples/book.vlp" "$work/book.vlp"
+(cd "$work" && exec wine "$installed/velmora.exe" book.vlp) &
+shown=no
+for _ in $(seq 60); do
+  if xwininfo -root -tree 2>/dev/null | grep -q '"Browse"'; then shown=yes; break; fi
+  sleep 0.5
+done
+[ "$shown" = yes ] || fail "Velmora's browse window did not show: $(xwininfo -root -tree | grep '"' | head)"
+wineserver -k
+wineserver -w
+
+# A device table beside the programs survives a second install; the user's own stays.
+printf 'device table' >"$installed/Table.dec"
+mkdir -p "$appdata/Velmora"
+printf 'own table' >"$appdata/Velmora/Table.dec"
+install
+[ "$(cat "$installed/Table.dec")" = "device table" ] || fail "a second install replaced the device table"
+uninstall
+[ "$(cat "$installed/Table.dec" 2>/dev/null)" = "device table" ] || fail "uninstalling removed the device table"
+[ "$(ls -A "$installed")" = Table.dec ] || fail "uninstalling left: $(ls -A "$installed")"
+[ "$(cat "$appdata/Velmora/Table.dec")" = "own table" ] || fail "uninstalling removed the user's table"
+
+# With the shipped table, uninstalling leaves the prefix as it was before the install.
+rm -rf "$installed" "$appdata/Velmora"
+install
+uninstall
+diff -u <(echo "$before") <(state) >&2 || fail "uninstalling left files behind"
+for key in "${keys[@]}"; do
+  ! wine reg query "$key" >/dev/null 2>&1 || fail "uninstalling left $key"
+done
+
+if [ "$failures" -gt 0 ]; then
+  echo "wine-installer: $failures failures" >&2
+  exit 1
+fi
+echo "wine-installer: the silent install and uninstall leave the prefix as it was"
