@@ -6,9 +6,11 @@
 #include "projectfile.h"
 #include "replacingfile.h"
 #include "sections.h"
+#include "support.h"
 #include "windowspath.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -110,6 +112,16 @@ private slots:
         QCOMPARE(ReadBytes(other), QByteArray("new"));
         QCOMPARE(FolderEntries(dir.path()),
                  (QStringList{QStringLiteral("Другое имя.vlp"), QStringLiteral("Книга.vlp")}));
+    }
+
+    // The dialog for a new project opens in a portable folder of the programs, but not in the
+    // folder the installer put them in, where the uninstaller would leave a project behind.
+    void theDialogOpensInAPortableFolderOnly() {
+        QTemporaryDir dir;
+        QCOMPARE(ProjectDialogFolder(dir.path()), dir.path());
+        WriteBytes(dir.path() + QStringLiteral("/uninstall.exe"), "MZ");
+        QCOMPARE(ProjectDialogFolder(dir.path()),
+                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     }
 };
 

@@ -39,6 +39,10 @@ QString ProgramFile();
 // Whether the user may make and remove files in `folder`.
 bool CanWriteIn(const QString& folder);
 
+// Whether `folder` is where the system's packages or the installer put programs: a project
+// saved there would be left behind when they go, even where the user may write there.
+bool InstalledProgramsFolder(const QString& folder);
+
 // Bytes of memory that can be had now without swapping; 0 when that cannot be told.
 qint64 AvailableMemory();
 

@@ -74,6 +74,15 @@ bool CanWriteIn(const QString& folder) {
     return ::access(PathBytes(folder).constData(), W_OK | X_OK) == 0;
 }
 
+bool InstalledProgramsFolder(const QString& folder) {
+    for (const char* system : {"/usr", "/bin", "/sbin", "/lib", "/lib64", "/opt", "/etc"}) {
+        const QLatin1String name(system);
+        if (folder == name || folder.startsWith(name + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
 qint64 AvailableMemory() {
     // Linux's MemAvailable, or, where that cannot be read, the free memory.
     std::ifstream meminfo("/proc/meminfo");

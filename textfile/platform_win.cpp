@@ -4,6 +4,7 @@
 #include "platform.h"
 
 #include "failure.h"
+#include "filename.h"
 #include "filestamp.h"
 #include "windowspath.h"
 
@@ -113,6 +114,22 @@ bool CanWriteIn(const QString& folder) {
     const Handle file(CreateFileW(NativePath(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     return file.Valid();
+}
+
+bool InstalledProgramsFolder(const QString& folder) {
+    // The installer leaves its uninstaller beside the programs, per user as for all users;
+    // Program Files holds only what an installer put there.
+    if (PathExists(folder + QStringLiteral("/uninstall.exe")))
+        return true;
+    wchar_t* programs = nullptr;
+    bool inside = false;
+    if (SHGetKnownFolderPath(FOLDERID_ProgramFiles, 0, nullptr, &programs) == S_OK) {
+        const QString name = PortablePath(programs);
+        inside = folder.compare(name, Qt::CaseInsensitive) == 0 ||
+                 folder.startsWith(name + QLatin1Char('/'), Qt::CaseInsensitive);
+    }
+    CoTaskMemFree(programs);
+    return inside;
 }
 
 qint64 AvailableMemory() {

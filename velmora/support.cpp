@@ -8,23 +8,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace {
-
-// A folder of the system's, where a package puts the programs: a project saved there would be
-// left behind when the package goes, even where root may write.
-bool SystemFolder(const QString& folder) {
-    for (const char* system : {"/usr", "/bin", "/sbin", "/lib", "/lib64", "/opt", "/etc"}) {
-        const QLatin1String name(system);
-        if (folder == name || folder.startsWith(name + QLatin1Char('/')))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 QString ProjectDialogFolder(const QString& programFolder) {
-    if (!SystemFolder(QDir::cleanPath(programFolder)) && platform::CanWriteIn(programFolder))
+    if (!platform::InstalledProgramsFolder(QDir::cleanPath(programFolder)) &&
+        platform::CanWriteIn(programFolder))
         return programFolder;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QFileInfo(documents).isDir())

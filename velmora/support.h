@@ -34,7 +34,8 @@ struct Support {
 // The folder the save dialog for a new project opens in: the program's own where the user
 // may write there (a checkout, a copy of the programs), else the user's documents folder,
 // else the home folder. An installed program's folder (under /usr, /opt and the other
-// folders of the system) is never offered, not even to root: it takes no file of a user.
+// folders of the system; on Windows the installer's) is never offered, not even to root or
+// to the user who installed it: it takes no file of a user.
 QString ProjectDialogFolder(const QString& programFolder);
 
 // The project the command line names: the argument as it is, or, where it is a file's
