@@ -4,6 +4,8 @@
 # in a build without Qt Widgets (which proves that the core and the programs' logic need
 # Qt Core alone), and once under AddressSanitizer and UndefinedBehaviorSanitizer; between
 # them, the Debian package is built and checked and each fuzzer runs for a short while.
+# Last, the Windows build: cross-built, its suite run under Wine, its portable folder, zip
+# and installer made and checked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
@@ -21,3 +23,5 @@ scripts/check-package.sh
 echo "== fuzzers"
 scripts/fuzz.sh 30
 run asan
+echo "== windows build"
+scripts/windows.sh
