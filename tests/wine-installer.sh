@@ -4,7 +4,7 @@
 # every file of the portable folder, associates projects and offers the converters on text
 # files; the installed programs start and Velmora's window shows the example project; a
 # device table put beside the programs survives a second install; the uninstaller removes
-# exactly what was installed and leaves the user's tables.
+# exactly what was installed and leaves the user's tables; for all users alike.
 #   tests/wine-installer.sh SETUP_EXE PORTABLE
 # Needs DISPLAY: an X server for Wine's windows.
 set -euo pipefail
@@ -94,6 +94,22 @@ uninstall
 [ "$(cat "$installed/Table.dec" 2>/dev/null)" = "device table" ] || fail "uninstalling removed the device table"
 [ "$(ls -A "$installed")" = Table.dec ] || fail "uninstalling left: $(ls -A "$installed")"
 [ "$(cat "$appdata/Velmora/Table.dec")" = "own table" ] || fail "uninstalling removed the user's table"
+
+# For all users, from an administrator: into Program Files, with the machine's keys, and the
+# uninstaller that Apps & Features runs takes all of it away again.
+rm -rf "$installed" "$appdata/Velmora"
+wine "$setup" /S /ALLUSERS && wineserver -w
+everyone=$(folder_of ProgramW6432)/Velmora
+[ -f "$everyone/velmora.exe" ] || fail "an install for all users put nothing into $everyone"
+[ ! -e "$installed" ] || fail "an install for all users went into the user's folder"
+machine_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora'
+wine reg query 'HKLM\Software\Classes\Velmora.Project' >/dev/null 2>&1 ||
+  fail "an install for all users did not associate projects for the machine"
+quiet=$(query "$machine_key" | sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
+[[ $quiet == *"/S /ALLUSERS"* ]] || fail "the quiet uninstall for all users is: $quiet"
+wine "$everyone/uninstall.exe" /S /ALLUSERS && wineserver -w
+[ ! -e "$everyone" ] || fail "uninstalling for all users left: $(ls -A "$everyone")"
+! wine reg query "$machine_key" >/dev/null 2>&1 || fail "uninstalling for all users left $machine_key"
 
 # With the shipped table, uninstalling leaves the prefix as it was before the install.
 rm -rf "$installed" "$appdata/Velmora"

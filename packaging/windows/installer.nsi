@@ -75,10 +75,12 @@ FunctionEnd
 !insertmacro ChooseUsers "un."
 
 Function .onInit
-  Call ChooseUsers
   ; The folder that /D= gives stays; otherwise all users' programs go to Program Files.
+  SetShellVarContext current
+  StrCpy $R9 "$LOCALAPPDATA\Programs\Velmora"
+  Call ChooseUsers
   ${If} $AllUsers != ""
-  ${AndIf} $INSTDIR == "$LOCALAPPDATA\Programs\Velmora"
+  ${AndIf} $INSTDIR == $R9
     StrCpy $INSTDIR "$PROGRAMFILES64\Velmora"
   ${EndIf}
 FunctionEnd
