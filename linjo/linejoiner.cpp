@@ -115,10 +115,10 @@ void JoinLines(const QString& inputPath, const QString& outputPath) {
     // joined bytes go slower when they start at the same place in a page as the block read.
     // The joined bytes are written in whole pages, so that no page of the output is written
     // twice; what is short of a page waits in front of the next block's.
-    const auto aligned = std::align_val_t(Page);
-    const auto release = [aligned](char* bytes) { ::operator delete[](bytes, aligned); };
+    const auto release = [](char* bytes) { ::operator delete[](bytes, std::align_val_t(Page)); };
     const std::unique_ptr<char, decltype(release)> buffers(
-        static_cast<char*>(::operator new[](2 * BlockSize + 2 * Page, aligned)), release);
+        static_cast<char*>(::operator new[](2 * BlockSize + 2 * Page, std::align_val_t(Page))),
+        release);
     char* const block = buffers.get();
     char* const joined = block + BlockSize + Line;
     qsizetype held = 0;
