@@ -123,6 +123,21 @@ private slots:
         QCOMPARE(ProjectDialogFolder(dir.path()),
                  QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     }
+
+    // A launcher's address of a project names it with its drive.
+    void aFilesAddressNamesTheProjectWithItsDrive_data() {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("an address") << "file:///C:/Users/%D0%9A%D0%BD%D0%B8%D0%B3%D0%B0%201.vlp"
+                                    << QStringLiteral("C:/Users/Книга 1.vlp");
+        QTest::newRow("localhost") << "file://localhost/D:/a%26b.vlp"
+                                   << "D:/a&b.vlp";
+    }
+    void aFilesAddressNamesTheProjectWithItsDrive() {
+        QFETCH(QString, argument);
+        QFETCH(QString, path);
+        QCOMPARE(ProjectFromArgument(argument), path);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestWinFiles)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QUrl>
 
 QString ProjectDialogFolder(const QString& programFolder) {
     if (!platform::InstalledProgramsFolder(QDir::cleanPath(programFolder)) &&
@@ -19,13 +20,12 @@ QString ProjectDialogFolder(const QString& programFolder) {
 }
 
 QString ProjectFromArgument(const QString& argument) {
-    QString rest = argument;
-    if (!rest.startsWith(QLatin1String("file://")) || PathExists(argument))
+    if (!argument.startsWith(QLatin1String("file://")) || PathExists(argument))
         return argument;
-    rest = rest.mid(7);
-    if (rest.startsWith(QLatin1String("localhost/")))
-        rest = rest.mid(9);
-    if (!rest.startsWith(QLatin1Char('/')))
+    QUrl url(argument);
+    if (url.host() == QLatin1String("localhost"))
+        url.setHost(QString());
+    if (!url.isValid() || !url.host().isEmpty() || !url.path().startsWith(QLatin1Char('/')))
         return argument;
-    return PathFromBytes(QByteArray::fromPercentEncoding(PathBytes(rest)));
+    return platform::LocalFilePath(url);
 }
