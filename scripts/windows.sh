@@ -100,7 +100,7 @@ trap 'wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -f
 for _ in $(seq 50); do [ -s "$display_fd" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$display_fd")
 status=0
-ctest --preset windows || status=$?
+ctest --preset windows --output-on-failure || status=$?
 
 # The portable folder: the programs, the Qt libraries and plugins they load, MinGW's run-time
 # libraries, the Russian translations, the identity code table and the README.

@@ -15,25 +15,33 @@ export WINEPATH="$(winpath "$VELMORA_WINDOWS_QT/bin");$(winpath /usr/lib/gcc/x86
 # Qt's offscreen platform on Windows draws with the fonts of one folder: the suite's are
 # DejaVu, as on Linux.
 export QT_QPA_FONTDIR=${QT_QPA_FONTDIR:-$(winpath /usr/share/fonts/truetype/dejavu)}
-if [ ! -d "$WINEPREFIX" ]; then
+# CTest starts several tests at once: one makes the prefix and sets its environment while
+# the others wait. Wine's server lives on: it must not hold the lock.
+mkdir -p "$(dirname "$WINEPREFIX")"
+exec 9>"${WINEPREFIX%/}.lock"
+flock 9
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
-    wineboot --init >/dev/null 2>&1
-    wineserver --wait
+    wineboot --init >/dev/null 2>&1 9>&-
+    wineserver --wait 9>&-
 fi
 # Wine hands no variable whose name begins with QT_ to a Windows program, so that a Linux
 # desktop's Qt settings stay out of it; the prefix's own environment in the registry reaches
 # every program Wine starts. It gets the QT_ variables given here (QT_QPA_PLATFORM=offscreen,
 # as the suite asks for), and loses those that are not.
 given=$(compgen -e | grep '^QT_' || true)
-held=$(wine reg query 'HKCU\Environment' 2>/dev/null | tr -d '\r' |
+held=$(wine reg query 'HKCU\Environment' 2>/dev/null 9>&- | tr -d '\r' |
        sed -n 's/^ *\(QT_[A-Za-z0-9_]*\) .*/\1/p' || true)
 for name in $(printf '%s\n' $given $held | sort -u); do
     if [ -n "${!name+set}" ]; then
-        wine reg add 'HKCU\Environment' /v "$name" /d "${!name}" /f >/dev/null 2>&1
+        wine reg add 'HKCU\Environment' /v "$name" /d "${!name}" /f >/dev/null 2>&1 9>&-
     else
-        wine reg delete 'HKCU\Environment' /v "$name" /f >/dev/null 2>&1
+        wine reg delete 'HKCU\Environment' /v "$name" /f >/dev/null 2>&1 9>&-
     fi
 done
+flock -u 9
+exec 9>&-
+
 # A test's report does not reach a pipe from under Wine: it goes to a file, shown after.
 case "$(basename "$1")" in
 tst_*.exe)
