@@ -12,6 +12,9 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 : "${VELMORA_WINDOWS_QT:?the Qt for Windows that scripts/windows.sh builds}"
 winpath() { echo "Z:${1//\//\\}"; }
 export WINEPATH="$(winpath "$VELMORA_WINDOWS_QT/bin");$(winpath /usr/lib/gcc/x86_64-w64-mingw32/12-posix);$(winpath /usr/x86_64-w64-mingw32/lib)"
+# Wine keeps Windows' names in the files' names by the locale's character set: a UTF-8 one
+# holds every name, as Windows does.
+export LC_ALL=C.UTF-8
 # Qt's offscreen platform on Windows draws with the fonts of one folder: the suite's are
 # DejaVu, as on Linux.
 export QT_QPA_FONTDIR=${QT_QPA_FONTDIR:-$(winpath /usr/share/fonts/truetype/dejavu)}
