@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The installer's silent round trip under Wine, in a Wine prefix of its own: it installs
 # every file of the portable folder, associates projects and offers the converters on text
-# files; the installed programs start and Velmora's window shows the example project; a
+# files; the installed programs start, Velmora's window shows the example project and
+# Trasko's progress window stays out of the task bar; a
 # device table put beside the programs survives a second install; the uninstaller removes
 # exactly what was installed and leaves the user's tables; for all users alike.
 #   tests/wine-installer.sh SETUP_EXE PORTABLE
@@ -81,6 +82,22 @@ for _ in $(seq 60); do
   sleep 0.5
 done
 [ "$shown" = yes ] || fail "Velmora's browse window did not show: $(xwininfo -root -tree | grep '"' | head)"
+# Trasko's progress window, shown while a long line is recoded, stays out of the task bar:
+# Wine tells the X server so for a tool window.
+head -c 20000 /dev/zero | tr '\0' x >"$work/long.txt"
+(cd "$work" && exec wine "$installed/trasko.exe" long.txt) &
+progress=
+for _ in $(seq 60); do
+  progress=$(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) ".*Перекодировка.*/\1/p' | head -1)
+  [ -n "$progress" ] && break
+  sleep 0.5
+done
+if [ -z "$progress" ]; then
+  fail "Trasko's progress window did not show"
+else
+  xprop -id "$progress" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR ||
+    fail "Trasko's progress window is in the task bar: $(xprop -id "$progress" _NET_WM_STATE)"
+fi
 wineserver -k
 wineserver -w
 
