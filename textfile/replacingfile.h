@@ -51,6 +51,12 @@ private:
     bool BringBack() noexcept;
     // Removes the copy once the target no longer needs it.
     void DropCopy() noexcept;
+    // What the steps that every system shares ask of the system: a descriptor let go, a
+    // held name removed, the system's words for an error, a held name as shown.
+    static void Close(int fd) noexcept;
+    static void Remove(const QByteArray& name) noexcept;
+    static QString ReasonFor(int error);
+    static QString Shown(const QByteArray& name);
 
     QString Path;
     QByteArray Target;

@@ -371,43 +371,20 @@ void ReplacingFile::DropCopy() noexcept {
     Copy.clear();
 }
 
-ReplacingFile::~ReplacingFile() {
-    // Dropped without a commit: the temporary file goes, and the target stays as it was,
-    // or, written in place, gets its old content back.
-    if (InPlace && CopyFd >= 0) {
-        if (BringBack())
-            DropCopy();
-        else
-            ::close(CopyFd);
-    }
-    if (Fd >= 0)
-        ::close(Fd);
-    if (!Temporary.isEmpty())
-        ::unlink(Temporary.constData());
+void ReplacingFile::Close(int fd) noexcept {
+    ::close(fd);
 }
 
-void ReplacingFile::Fail(const char* reason, int error) const {
-    throw Failure(Translated(reason).arg(qt_error_string(error)), Path);
+void ReplacingFile::Remove(const QByteArray& name) noexcept {
+    ::unlink(name.constData());
 }
 
-void ReplacingFile::FailInPlace(int error) {
-    const QString reason = qt_error_string(error);
-    const bool back = BringBack();
-    InPlace = false;
-    if (back) {
-        DropCopy();
-        throw Failure(
-            Translated(QT_TRANSLATE_NOOP("Failure", "Cannot write: %1. The file is as it was."))
-                .arg(reason),
-            Path);
-    }
-    ::close(CopyFd);
-    CopyFd = -1;
-    throw Failure(Translated(QT_TRANSLATE_NOOP("Failure", "Cannot write: %1. The file could not "
-                                                          "be brought back: its old content is "
-                                                          "kept in %2."))
-                      .arg(reason, PathFromBytes(Copy)),
-                  Path);
+QString ReplacingFile::ReasonFor(int error) {
+    return qt_error_string(error);
+}
+
+QString ReplacingFile::Shown(const QByteArray& name) {
+    return PathFromBytes(name);
 }
 
 void ReplacingFile::Write(QByteArrayView bytes) {
@@ -472,12 +449,6 @@ void ReplacingFile::Commit() {
     Fd = -1;
     if (closed != 0)
         Fail(CannotWrite, errno);
-}
-
-void WriteFileAtomically(const QString& path, QByteArrayView bytes) {
-    ReplacingFile file(path);
-    file.Write(bytes);
-    file.Commit();
 }
 
 QString LeftCopyOf(const QString& path) {

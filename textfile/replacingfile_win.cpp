@@ -254,43 +254,20 @@ void ReplacingFile::DropCopy() noexcept {
     Copy.clear();
 }
 
-ReplacingFile::~ReplacingFile() {
-    // Dropped without a commit: the temporary file goes, and the target stays as it was,
-    // or, written in place, gets its old content back.
-    if (InPlace && CopyFd >= 0) {
-        if (BringBack())
-            DropCopy();
-        else
-            _close(CopyFd);
-    }
-    if (Fd >= 0)
-        _close(Fd);
-    if (!Temporary.isEmpty())
-        DeleteFileW(NativePath(Name(Temporary)).c_str());
+void ReplacingFile::Close(int fd) noexcept {
+    _close(fd);
 }
 
-void ReplacingFile::Fail(const char* reason, int error) const {
-    throw Failure(Translated(reason).arg(SystemReason(DWORD(error))), Path);
+void ReplacingFile::Remove(const QByteArray& name) noexcept {
+    DeleteFileW(NativePath(Name(name)).c_str());
 }
 
-void ReplacingFile::FailInPlace(int error) {
-    const QString reason = SystemReason(DWORD(error));
-    const bool back = BringBack();
-    InPlace = false;
-    if (back) {
-        DropCopy();
-        throw Failure(
-            Translated(QT_TRANSLATE_NOOP("Failure", "Cannot write: %1. The file is as it was."))
-                .arg(reason),
-            Path);
-    }
-    _close(CopyFd);
-    CopyFd = -1;
-    throw Failure(Translated(QT_TRANSLATE_NOOP("Failure", "Cannot write: %1. The file could not "
-                                                          "be brought back: its old content is "
-                                                          "kept in %2."))
-                      .arg(reason, Name(Copy)),
-                  Path);
+QString ReplacingFile::ReasonFor(int error) {
+    return SystemReason(DWORD(error));
+}
+
+QString ReplacingFile::Shown(const QByteArray& name) {
+    return Name(name);
 }
 
 void ReplacingFile::Write(QByteArrayView bytes) {
@@ -337,12 +314,6 @@ void ReplacingFile::Commit() {
     if (!replaced)
         Fail(CannotWrite, int(GetLastError()));
     Temporary.clear();
-}
-
-void WriteFileAtomically(const QString& path, QByteArrayView bytes) {
-    ReplacingFile file(path);
-    file.Write(bytes);
-    file.Commit();
 }
 
 QString LeftCopyOf(const QString& path) {

@@ -100,25 +100,25 @@
         <translation>В этой версии Qt нет преобразователя для кодовой страницы %1</translation>
     </message>
     <message>
-        <location filename="../textfile/codepage.cpp" line="99"/>
+        <location filename="../textfile/codepage.cpp" line="106"/>
         <source>U+%1 (half of a surrogate pair, alone)</source>
         <translation>U+%1 (половина суррогатной пары без второй половины)</translation>
     </message>
     <message>
-        <location filename="../textfile/codepage.cpp" line="113"/>
+        <location filename="../textfile/codepage.cpp" line="120"/>
         <source>The character %1 has no code in Windows-1251</source>
         <translation>У символа %1 нет кода в Windows-1251</translation>
     </message>
     <message>
         <location filename="../textfile/platform_unix.cpp" line="55"/>
-        <location filename="../textfile/platform_win.cpp" line="91"/>
+        <location filename="../textfile/platform_win.cpp" line="92"/>
         <source>Cannot open for reading: %1</source>
         <translation>Не удаётся открыть для чтения: %1</translation>
     </message>
     <message>
         <location filename="../textfile/platform_unix.cpp" line="45"/>
         <location filename="../sections/textsection.cpp" line="56"/>
-        <location filename="../textfile/platform_win.cpp" line="78"/>
+        <location filename="../textfile/platform_win.cpp" line="79"/>
         <source>This is not a regular file</source>
         <translation>Это не обычный файл</translation>
     </message>
@@ -173,26 +173,24 @@
         <translation>Не удаётся сохранить копию прежнего содержимого перед записью поверх файла: %1. Файл оставлен как был.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile_unix.cpp" line="400"/>
-        <location filename="../textfile/replacingfile_win.cpp" line="283"/>
+        <location filename="../textfile/replacingfile.cpp" line="44"/>
         <source>Cannot write: %1. The file is as it was.</source>
         <translation>Не удаётся записать: %1. Файл остался как был.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile_unix.cpp" line="406"/>
-        <location filename="../textfile/replacingfile_win.cpp" line="289"/>
+        <location filename="../textfile/replacingfile.cpp" line="50"/>
         <source>Cannot write: %1. The file could not be brought back: its old content is kept in %2.</source>
         <translation>Не удаётся записать: %1. Вернуть файл не удалось: его прежнее содержимое сохранено в %2.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile_unix.cpp" line="514"/>
-        <location filename="../textfile/replacingfile_win.cpp" line="375"/>
+        <location filename="../textfile/replacingfile_unix.cpp" line="485"/>
+        <location filename="../textfile/replacingfile_win.cpp" line="346"/>
         <source>Cannot bring back the old content from %1: %2</source>
         <translation>Не удаётся вернуть прежнее содержимое из %1: %2</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile_unix.cpp" line="523"/>
-        <location filename="../textfile/replacingfile_win.cpp" line="384"/>
+        <location filename="../textfile/replacingfile_unix.cpp" line="494"/>
+        <location filename="../textfile/replacingfile_win.cpp" line="355"/>
         <source>Cannot remove the copy: %1</source>
         <translation>Не удаётся удалить копию: %1</translation>
     </message>
