@@ -5,6 +5,7 @@
 #include "failure.h"
 #include "linejoiner.h"
 #include "program.h"
+#include "replacingfile.h"
 #include "textfile.h"
 
 #include <QFile>
@@ -27,8 +28,11 @@ int main(int argc, char** argv) {
         std::fputs(answer.constData(), stdout);
         return 0;
     }
+    RemoveLeftPartialCopies();
     try {
-        JoinLines(path, path + QStringLiteral(".bin"));
+        const QString output = path + QStringLiteral(".bin");
+        std::fputs(BringBackLeftCopy(output, "linjo").constData(), stderr);
+        JoinLines(path, output);
     } catch (...) {
         const Failure failure = CaughtFailure(path);
         std::fputs(failure.line("linjo").constData(), stderr);

@@ -9,6 +9,7 @@
 #include "support.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1273,34 +1275,51 @@ private slots:
     }
 
     // A project whose save in place was killed has its copy of the old content beside it:
-    // before anything is read, the user is told and chooses to bring the old content back,
-    // to keep the file as it is (the copy goes), or neither (asked again next time); at
-    // the start and for a project opened with Ctrl+O alike.
+    // before anything is read, the user is told, with both sizes and times, and chooses to
+    // bring the old content back, to keep the file as it is (the copy goes), or neither
+    // (asked again next time); at the start and for a project opened with Ctrl+O alike.
+    // Killed once the new content was whole, the file reads as a whole project, and Return
+    // (the first button) keeps it; cut part way, it does not, and Return brings the old back.
     void aSaveThatDidNotEndIsOfferedBack_data() {
         QTest::addColumn<bool>("opened");
+        QTest::addColumn<bool>("whole");
         QTest::addColumn<int>("answer");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<bool>("copyStays");
         const int first = int(Toolkit::Choice::First), second = int(Toolkit::Choice::Second),
                   none = int(Toolkit::Choice::None);
-        const QStringList old{"Intro (0)", "Part (5)", "End (10)"}, asIs{"Cut (0)"};
-        QTest::newRow("brought back") << false << first << old << false;
-        QTest::newRow("kept as it is") << false << second << asIs << false;
-        QTest::newRow("neither") << false << none << asIs << true;
-        QTest::newRow("opened, brought back") << true << first << old << false;
-        QTest::newRow("opened, kept as it is") << true << second << asIs << false;
+        const QStringList old{"Intro (0)", "Part (5)", "End (10)"}, newer{"New (0)"};
+        QTest::newRow("cut, brought back") << false << false << first << old << false;
+        QTest::newRow("cut, neither") << false << false << none << QStringList() << true;
+        QTest::newRow("whole, kept") << false << true << first << newer << false;
+        QTest::newRow("whole, brought back") << false << true << second << old << false;
+        QTest::newRow("whole, neither") << false << true << none << newer << true;
+        QTest::newRow("opened, cut, brought back") << true << false << first << old << false;
+        QTest::newRow("opened, whole, kept") << true << true << first << newer << false;
     }
     void aSaveThatDidNotEndIsOfferedBack() {
         QFETCH(bool, opened);
+        QFETCH(bool, whole);
         QFETCH(int, answer);
         QFETCH(QStringList, lines);
         QFETCH(bool, copyStays);
         BrowseFixture f;
         const QString project = f.Dir.filePath("книга.vlp");
         const QString copy = f.Dir.filePath(".книга.vlp.velmora-backup");
-        WriteBytes(project, "0\r\n00000\r\nCut\r\n");
+        // 18 bytes of a whole new project, or 25 of the old one cut part way.
+        const QByteArray left = whole ? QByteArray("0\r\n00000New\r\nNew\r\n")
+                                      : QByteArray("2\r\n00000Hello\r\nIntro\r\n000");
+        WriteBytes(project, left);
         WriteBytes(copy, ThreeSections);
+        const QDateTime written(QDate(2026, 3, 1), QTime(12, 30, 5));
+        const QDateTime older(QDate(2026, 2, 27), QTime(9, 0, 0));
+        for (const auto& [file, time] : {std::pair{project, written}, {copy, older}}) {
+            const timespec times[2] = {{time_t(time.toSecsSinceEpoch()), 0},
+                                       {time_t(time.toSecsSinceEpoch()), 0}};
+            QVERIFY(::utimensat(AT_FDCWD, PathBytes(file).constData(), times, 0) == 0);
+        }
         f.Dialogs.Choices = {Toolkit::Choice(answer)};
+        BrowseState state = BrowseState::Ready;
         if (opened) {
             WriteBytes(f.Project(), ThreeSections);
             QCOMPARE(f.Browse.Load(f.Project()), BrowseState::Ready);
@@ -1308,17 +1327,31 @@ private slots:
             f.Dialogs.OpenAnswers = {project};
             f.Browse.OpenProject();
         } else {
-            QCOMPARE(f.Browse.Load(project), BrowseState::Ready);
+            state = f.Browse.Load(project);
         }
+        const QString where = "«" + copy + "» (52 байта, 27.02.2026 09:00:00)";
         QCOMPARE(f.Dialogs.ChoiceQuestions,
-                 QStringList{"Сохранение файла «книга.vlp» было прервано, и его прежнее "
-                             "содержимое осталось в «" +
-                             copy +
-                             "». Вернуть прежнее содержимое?|Вернуть прежнее|Оставить как есть"});
-        QCOMPARE(f.List.Lines, lines);
-        QCOMPARE(ReadBytes(project),
-                 lines.size() == 3 ? ThreeSections : QByteArray("0\r\n00000\r\nCut\r\n"));
+                 QStringList{whole ? "Сохранение файла «книга.vlp» было прервано, но файл "
+                                     "читается как целый проект (18 байтов, 01.03.2026 "
+                                     "12:30:05). Более старое содержимое осталось в " +
+                                         where +
+                                         ". Оставить файл как есть?|Оставить как есть|Вернуть "
+                                         "прежнее"
+                                   : "Сохранение файла «книга.vlp» было прервано, и файл не "
+                                     "читается как проект. Его прежнее содержимое осталось в " +
+                                         where +
+                                         ". Вернуть прежнее содержимое?|Вернуть прежнее|"
+                                         "Оставить как есть"});
         QCOMPARE(QFile::exists(copy), copyStays);
+        QCOMPARE(ReadBytes(project), lines.size() == 3 ? ThreeSections : left);
+        if (lines.isEmpty()) {
+            // A cut file kept as it is cannot be opened: said so, as any file that cannot.
+            QCOMPARE(state, BrowseState::Ended);
+            QCOMPARE(f.Dialogs.Messages.size(), 1);
+            return;
+        }
+        QCOMPARE(state, BrowseState::Ready);
+        QCOMPARE(f.List.Lines, lines);
         QVERIFY(f.Dialogs.Messages.isEmpty());
     }
 
@@ -1369,6 +1402,43 @@ private slots:
         second.Browse.Command4Click();
         QCOMPARE(second.Dialogs.ChoiceQuestions.size(), replaced ? 0 : 1);
         QVERIFY(ReadBytes(first.Project()).contains("Second's"));
+    }
+
+    // Another program's change is seen where it keeps the size and puts the time of its
+    // write back: written over in place, or a copy renamed over the file with its times
+    // carried over, as cp -p does.
+    void aChangeThatPutsItsTimeBackIsSeen_data() {
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("written in place") << true;
+        QTest::newRow("renamed over, times carried over") << false;
+    }
+    void aChangeThatPutsItsTimeBackIsSeen() {
+        QFETCH(bool, inPlace);
+        BrowseFixture f;
+        f.Start();
+        struct stat before;
+        QVERIFY(::stat(PathBytes(f.Project()).constData(), &before) == 0);
+        QByteArray other = ThreeSections;
+        other.replace("Hello", "Howdy");
+        const QString written = inPlace ? f.Project() : f.Dir.filePath("other.vlp");
+        {
+            QFile file(written);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QCOMPARE(file.write(other), other.size());
+        }
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        QVERIFY(::utimensat(AT_FDCWD, PathBytes(written).constData(), times, 0) == 0);
+        if (!inPlace)
+            QVERIFY(::rename(PathBytes(written).constData(), PathBytes(f.Project()).constData()) ==
+                    0);
+        f.Dialogs.InputAnswers = {"Mine"};
+        f.Browse.Command1Click();
+        f.Dialogs.Choices = {Toolkit::Choice::Second};
+        f.Browse.Command4Click();
+        QCOMPARE(f.Dialogs.ChoiceQuestions,
+                 QStringList{"Файл «book.vlp» изменён другой программой. Заменить его?|Заменить|"
+                             "Отмена"});
+        QCOMPARE(ReadBytes(f.Project()), other);
     }
 
     // The context menu offers what would do something: with no line selected only an add,

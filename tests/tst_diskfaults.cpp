@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "asuser.h"
 #include "fixtures.h"
 #include "outputs.h"
 #include "projectfile.h"
@@ -63,24 +64,6 @@ struct AsNobody {
     ~AsNobody() {
         QVERIFY(setresuid(0, 0, 0) == 0);
         QVERIFY(setresgid(0, 0, 0) == 0);
-    }
-};
-
-// Acts as another user while it lives, with the supplementary groups given; root is kept
-// only as the saved user, to come back to.
-struct AsUser {
-    QList<gid_t> Earlier;
-    AsUser(uid_t user, gid_t group, const QList<gid_t>& groups) {
-        Earlier.resize(::getgroups(0, nullptr));
-        Earlier.resize(::getgroups(int(Earlier.size()), Earlier.data()));
-        QVERIFY(::setgroups(size_t(groups.size()), groups.data()) == 0);
-        QVERIFY(setresgid(group, group, 0) == 0);
-        QVERIFY(setresuid(user, user, 0) == 0);
-    }
-    ~AsUser() {
-        QVERIFY(setresuid(0, 0, 0) == 0);
-        QVERIFY(setresgid(0, 0, 0) == 0);
-        QVERIFY(::setgroups(size_t(Earlier.size()), Earlier.data()) == 0);
     }
 };
 

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -68,6 +70,53 @@ private slots:
         QCOMPARE(process.readAllStandardError(),
                  QByteArray("velmora: cannot open the display (DISPLAY is not set)\n"));
         QVERIFY(!QFile::exists(dir.filePath("book.vlp")));
+    }
+
+    // What saves killed part way left in the user's cache folder goes at the next start of
+    // any of the three programs, whatever that run then does; one just made, or one that is
+    // not a save's (its name says), stays.
+    void aStartRemovesWhatKilledSavesLeft_data() {
+        QTest::addColumn<QString>("program");
+        for (const auto& [name, path] :
+             {std::pair{"velmora", VELMORA_PATH}, {"trasko", TRASKO_PATH}, {"linjo", LINJO_PATH}})
+            QTest::newRow(name) << QString(path);
+    }
+    void aStartRemovesWhatKilledSavesLeft() {
+        QFETCH(QString, program);
+#ifdef Q_OS_WIN
+        QSKIP("the cache folder is Windows' own, which a test cannot move");
+#endif
+        QTemporaryDir dir;
+        const QString cache = dir.filePath("cache/velmora");
+        QVERIFY(QDir().mkpath(cache));
+        const QString left = cache + "/.velmora-tmp-k2x9q1", recent = cache + "/.velmora-tmp-a1",
+                      other = cache + "/.velmora-tmp-notes.txt";
+        for (const QString& path : {left, recent, other}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("partial") == 7 && file.flush());
+            if (path != recent)
+                QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-600),
+                                         QFileDevice::FileModificationTime));
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CACHE_HOME", dir.filePath("cache"));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(dir.path());
+        // A file that is not there: each program fails at once, Velmora with its message
+        // too, which nobody closes here.
+        process.start(program, {dir.filePath("missing.txt")});
+        QVERIFY(process.waitForStarted());
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += process.readAllStandardError(),
+                                  said.startsWith(QFileInfo(program).baseName().toLatin1() + ": ")),
+                                 20000);
+        process.kill();
+        process.waitForFinished();
+        QVERIFY(!QFile::exists(left));
+        QVERIFY(QFile::exists(recent));
+        QVERIFY(QFile::exists(other));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "codepage.h"
 #include "failure.h"
 #include "fixtures.h"
+#include "platform.h"
 #include "program.h"
 #include "replacingfile.h"
 #include "textfile.h"

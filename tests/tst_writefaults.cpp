@@ -54,6 +54,27 @@ bool KilledWhileWriting(const Output& output, const Folders& f, const WriteFault
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
+// Runs the output once more as its program does after a kill: Linjo as the program itself,
+// Trasko's job as its program runs it; what it reported as a failure, and in `told`, the
+// lines it wrote on standard error besides.
+QString NextRun(const Output& output, const Folders& f, QString& told) {
+    if (QByteArray(output.Name) == "linjo") {
+        QProcess linjo;
+        linjo.start(LINJO_PATH, {f.Work.filePath("in.txt")});
+        linjo.waitForFinished();
+        told = QString::fromLocal8Bit(linjo.readAllStandardError());
+        return linjo.exitCode() == 0 ? QString() : told;
+    }
+    NoInfoWindow info;
+    ScriptedToolkit ui;
+    QBuffer errors;
+    errors.open(QIODevice::WriteOnly);
+    trasko::Support job;
+    const int status = job.Main(f.Work.filePath("in.txt"), f.Program.path(), info, ui, errors);
+    told = QString::fromLocal8Bit(errors.data());
+    return status == 0 ? QString() : told;
+}
+
 // Sets a file's times back, as of a file left there a while ago.
 void Age(const QString& path, int seconds) {
     const timespec back[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
@@ -184,7 +205,9 @@ private slots:
 
     // Killed part way through a write in place, an output leaves its copy of the old
     // content beside it, under a name that says what it is; the copy brings the old bytes
-    // back, by every name of the file, and goes.
+    // back, by every name of the file, and goes. The next save of a project or an image
+    // keeps its hands off the file while the copy is there; Linjo and Trasko, which make
+    // their output whole anew anyway, bring the copy back first, say so, and go on.
     void aKilledWriteInPlaceLeavesTheCopy_data() { EveryOutput(); }
     void aKilledWriteInPlaceLeavesTheCopy() {
         QFETCH(Output, output);
@@ -196,10 +219,26 @@ private slots:
         QCOMPARE(LeftCopyOf(f.Target), f.Copy(output));
         QCOMPARE(ReadBytes(f.Copy(output)), EarlierOutput);
 
-        // The next write in place keeps its hands off the file while that copy is there.
         const QByteArray spliced = ReadBytes(f.Target);
-        const QString refused = output.Write(f.Work.path(), f.Program.path(), {});
-        QVERIFY2(refused.contains(f.Copy(output)), qPrintable(refused));
+        const bool converter =
+            QByteArray(output.Name) == "linjo" || QByteArray(output.Name) == "trasko";
+        QString told;
+        const QString reported = converter ? NextRun(output, f, told)
+                                           : output.Write(f.Work.path(), f.Program.path(), {});
+        if (converter) {
+            QCOMPARE(reported, QString());
+            QVERIFY2(told.startsWith(QStringLiteral("%1: %2: ").arg(output.Name, f.Target)) &&
+                         told.contains(f.Copy(output)) && told.endsWith('\n') &&
+                         told.count('\n') == 1,
+                     qPrintable(told));
+            Folders clean(output, false);
+            QCOMPARE(output.Write(clean.Work.path(), clean.Program.path(), {}), QString());
+            QCOMPARE(ReadBytes(f.Target), ReadBytes(clean.Target));
+            QCOMPARE(ReadBytes(f.Other), ReadBytes(clean.Target));
+            QVERIFY(!QFile::exists(f.Copy(output)));
+            return;
+        }
+        QVERIFY2(reported.contains(f.Copy(output)), qPrintable(reported));
         QCOMPARE(ReadBytes(f.Target), spliced);
 
         RestoreLeftCopy(f.Target, f.Copy(output));
@@ -207,6 +246,69 @@ private slots:
         QCOMPARE(ReadBytes(f.Other), EarlierOutput);
         QCOMPARE(LeftCopyOf(f.Target), QString());
         QVERIFY(!QFile::exists(f.Copy(output)));
+    }
+
+    // Killed at the final sync of a write in place, once the new content is whole: the
+    // file holds all of it, and the copy the old content, for the next start to offer.
+    void aKillAtTheFinalSyncLeavesTheWholeFile_data() { EveryOutput(); }
+    void aKillAtTheFinalSyncLeavesTheWholeFile() {
+        QFETCH(Output, output);
+        Folders clean(output, false);
+        QCOMPARE(output.Write(clean.Work.path(), clean.Program.path(), {}), QString());
+        Folders f(output, true);
+        WriteFaults faults;
+        faults.KillAtSync = true;
+        QVERIFY(KilledWhileWriting(output, f, faults));
+        QCOMPARE(ReadBytes(f.Target), ReadBytes(clean.Target));
+        QCOMPARE(LeftCopyOf(f.Target), f.Copy(output));
+        QCOMPARE(ReadBytes(f.Copy(output)), EarlierOutput);
+    }
+
+    // The file being written is never more open than the file it replaces, nor a new one
+    // than the umask lets it be: looked at after every step that makes it, gives it an owner
+    // or a mode, or writes to it; on a file system that makes files without names and on
+    // one that does not.
+    void theNewContentIsNeverMoreOpenThanTheFile_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("anonymous");
+        for (const bool anonymous : {true, false}) {
+            const char* const kind = anonymous ? "without a name" : "named";
+            QTest::addRow("0600, %s", kind) << 0600 << anonymous;
+            QTest::addRow("0640, %s", kind) << 0640 << anonymous;
+            QTest::addRow("a new file, %s", kind) << -1 << anonymous;
+        }
+    }
+    void theNewContentIsNeverMoreOpenThanTheFile() {
+        QFETCH(int, mode);
+        QFETCH(bool, anonymous);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("secret.txt");
+        if (mode >= 0) {
+            WriteBytes(target, "old secret\r\n");
+            QVERIFY(::chmod(QFile::encodeName(target).constData(), mode_t(mode)) == 0);
+        }
+        const mode_t mask = ::umask(022);
+        ::umask(mask);
+        const uint allowed = mode >= 0 ? uint(mode) : 0666 & ~uint(mask);
+        QList<uint> seen;
+        WriteFaults faults;
+        faults.NoAnonymousFiles = !anonymous;
+        faults.ShortWrites = 4;
+        faults.Watch = [&](qintptr file) {
+            struct stat status;
+            QVERIFY(::fstat(int(file), &status) == 0);
+            seen.append(status.st_mode & 07777);
+        };
+        {
+            const InjectedWriteFaults injected(faults);
+            WriteFileAtomically(target, "a new secret line\r\n");
+        }
+        QVERIFY(seen.size() > 5);
+        for (const uint step : seen)
+            QVERIFY2((step & ~allowed) == 0,
+                     qPrintable(QStringLiteral("%1 beside %2").arg(step, 4, 8).arg(allowed, 4, 8)));
+        QCOMPARE(seen.last(), allowed);
+        QCOMPARE(ReadBytes(target), QByteArray("a new secret line\r\n"));
     }
 
     // A copy that a running save holds is not left over: it is not offered back.

@@ -2,6 +2,7 @@
 #include "filename.h"
 
 #include "codepage.h"
+#include "platform.h"
 
 #include <QStringList>
 

@@ -22,11 +22,6 @@ QByteArray PathBytes(QStringView path);
 // character.
 QString ShownPath(QString path);
 
-// True when something of that name exists, links followed. A link that leads nowhere is
-// none; a loop of links, or a name that cannot be looked at, is there, so that opening it
-// says why it cannot be used.
-bool PathExists(QStringView path);
-
 // The file a person typed the name of. Where the name as typed names nothing, each part of
 // it that names nothing is looked for under its Windows-1251 bytes, the name it has when
 // copied from an old disk, which a file dialog cannot list; the name as typed where that

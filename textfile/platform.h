@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "filestamp.h"
+
 #include <QFile>
 #include <QString>
 #include <QStringView>
@@ -8,9 +10,9 @@
 #include <QtGlobal>
 
 // The few calls the system makes of the operating system beyond Qt: each is made once for
-// POSIX systems (platform_unix.cpp) and once for Windows (platform_win.cpp), and the rest of
-// the system makes them only through this header. Replacing a file has files of its own
-// (replacingfile_unix.cpp, replacingfile_win.cpp) behind replacingfile.h.
+// POSIX systems (platform/platform_unix.cpp) and once for Windows (platform/platform_win.cpp), and
+// the rest of the system makes them only through this header. Both are in platform/, beside the
+// calls that replacing a file makes (platform/filecalls.h, private to replacingfile.cpp).
 namespace platform {
 
 // What a name leads to, links followed.
@@ -76,3 +78,11 @@ private:
 };
 
 } // namespace platform
+
+// True when something of that name exists, links followed. A link that leads nowhere is
+// none; a loop of links, or a name that cannot be looked at, is there, so that opening it
+// says why it cannot be used.
+bool PathExists(QStringView path);
+
+// The stamp of the file at `path`, links followed; one that does not exist where nothing is.
+FileStamp StampOf(const QString& path);

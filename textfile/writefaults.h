@@ -3,6 +3,8 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 // The seam through which tests make the file system fail the replacing files of their
 // thread, so that short and failed writes are tried without a full disk. Built into the
 // library, read by the tests alone.
@@ -24,6 +26,11 @@ struct WriteFaults {
     // The process is killed once this many bytes are out, as by a logout or a power cut;
     // -1 for never.
     qint64 KillAt = -1;
+    // The process is killed at the final sync, once the whole new content is written.
+    bool KillAtSync = false;
+    // Shown the file being written (its descriptor or handle) after each step that makes
+    // it, gives it an owner or a mode, or writes to it, so that a test sees it at each.
+    std::function<void(qintptr file)> Watch;
 };
 
 // Makes the faults happen while it lives.

@@ -110,15 +110,15 @@
         <translation>У символа %1 нет кода в Windows-1251</translation>
     </message>
     <message>
-        <location filename="../textfile/platform_unix.cpp" line="55"/>
-        <location filename="../textfile/platform_win.cpp" line="92"/>
+        <location filename="../textfile/platform/platform_unix.cpp" line="55"/>
+        <location filename="../textfile/platform/platform_win.cpp" line="92"/>
         <source>Cannot open for reading: %1</source>
         <translation>Не удаётся открыть для чтения: %1</translation>
     </message>
     <message>
-        <location filename="../textfile/platform_unix.cpp" line="45"/>
+        <location filename="../textfile/platform/platform_unix.cpp" line="45"/>
         <location filename="../sections/textsection.cpp" line="56"/>
-        <location filename="../textfile/platform_win.cpp" line="79"/>
+        <location filename="../textfile/platform/platform_win.cpp" line="79"/>
         <source>This is not a regular file</source>
         <translation>Это не обычный файл</translation>
     </message>
@@ -148,49 +148,55 @@
         <translation>Первая строка достигла %1 байт и не кончилась: больше, чем позволяет доступная память</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile_unix.cpp" line="31"/>
-        <location filename="../textfile/replacingfile_win.cpp" line="23"/>
+        <location filename="../textfile/replacingfile.cpp" line="28"/>
         <source>Cannot open for writing: %1</source>
         <translation>Не удаётся открыть для записи: %1</translation>
     </message>
     <message>
+        <location filename="../textfile/replacingfile.cpp" line="29"/>
         <location filename="../textfile/textwriter.cpp" line="20"/>
-        <location filename="../textfile/replacingfile_unix.cpp" line="32"/>
-        <location filename="../textfile/replacingfile_win.cpp" line="24"/>
         <source>Cannot write: %1</source>
         <translation>Не удаётся записать: %1</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile_unix.cpp" line="299"/>
-        <location filename="../textfile/replacingfile_win.cpp" line="204"/>
+        <location filename="../textfile/replacingfile.cpp" line="70"/>
+        <source>Cannot open for writing: %1 is a link of another user (%2) in a folder open to everyone; it is not followed, and nothing was written</source>
+        <translation>Не удаётся открыть для записи: %1 — ссылка другого пользователя (%2) в папке, открытой для всех; по ней не переходят, и ничего не записано</translation>
+    </message>
+    <message>
+        <location filename="../textfile/replacingfile.cpp" line="419"/>
         <source>A copy of the old content, kept by a save that did not end, is in %1: bring it back or remove it first. The file was left as it was.</source>
         <translation>Копия прежнего содержимого, сохранённая незавершённой записью, лежит в %1: сначала верните её или удалите. Файл оставлен как был.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile_unix.cpp" line="351"/>
-        <location filename="../textfile/replacingfile_win.cpp" line="233"/>
+        <location filename="../textfile/replacingfile.cpp" line="489"/>
         <source>Cannot keep a copy of the old content before writing over the file: %1. The file was left as it was.</source>
         <translation>Не удаётся сохранить копию прежнего содержимого перед записью поверх файла: %1. Файл оставлен как был.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="44"/>
+        <location filename="../textfile/replacingfile.cpp" line="657"/>
+        <source>A run that did not end left the old content in %1: it was brought back before this run</source>
+        <translation>Прерванный запуск оставил прежнее содержимое в %1: оно возвращено перед этим запуском</translation>
+    </message>
+    <message>
+        <location filename="../textfile/replacingfile.cpp" line="311"/>
         <source>Cannot write: %1. The file is as it was.</source>
         <translation>Не удаётся записать: %1. Файл остался как был.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="50"/>
+        <location filename="../textfile/replacingfile.cpp" line="317"/>
         <source>Cannot write: %1. The file could not be brought back: its old content is kept in %2.</source>
         <translation>Не удаётся записать: %1. Вернуть файл не удалось: его прежнее содержимое сохранено в %2.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile_unix.cpp" line="485"/>
-        <location filename="../textfile/replacingfile_win.cpp" line="346"/>
+        <location filename="../textfile/replacingfile.cpp" line="190"/>
+        <location filename="../textfile/replacingfile.cpp" line="618"/>
         <source>Cannot bring back the old content from %1: %2</source>
         <translation>Не удаётся вернуть прежнее содержимое из %1: %2</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile_unix.cpp" line="494"/>
-        <location filename="../textfile/replacingfile_win.cpp" line="355"/>
+        <location filename="../textfile/replacingfile.cpp" line="626"/>
+        <location filename="../textfile/replacingfile.cpp" line="644"/>
         <source>Cannot remove the copy: %1</source>
         <translation>Не удаётся удалить копию: %1</translation>
     </message>
@@ -215,7 +221,7 @@
         <translation>Недостаточно памяти</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile_win.cpp" line="152"/>
+        <location filename="../textfile/platform/filecalls_win.cpp" line="135"/>
         <source>the file is read-only</source>
         <translation>файл только для чтения</translation>
     </message>

@@ -4,6 +4,7 @@
 
 #include "frminfo.h"
 #include "program.h"
+#include "replacingfile.h"
 #include "support.h"
 #include "textfile.h"
 
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
     // Qt sees the program's name only: no argument is taken for one of its options.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    // What saves killed part way left in the cache folder goes, whichever program starts.
+    RemoveLeftPartialCopies();
     // Without a display, whether none was found or the offscreen platform was asked for (as
     // scripts and headless jobs do), nothing is shown that someone would have to close.
     const bool windowless = DisplayFound() != DisplayState::Found;

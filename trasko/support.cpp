@@ -42,6 +42,9 @@ int trasko::Support::Main(const QString& argument, const QString& programFolder,
         // the copy itself, with no third one.
         SourceText = ReadFirstLine(argument, (Budget > 0 ? Budget : MemoryBudget()) / 2);
         RecodeSource(info);
+        // The output is made whole anew: a copy that a killed run left is brought back
+        // first, and said so.
+        errors.write(BringBackLeftCopy(argument + QStringLiteral(".bin"), "trasko"));
         ReplacingFile output(argument + QStringLiteral(".bin"));
         output.Write(RecodedText);
         output.Write(LineEnd);

@@ -5,6 +5,7 @@
 #include "frmbrowse.h"
 #include "platform.h"
 #include "program.h"
+#include "replacingfile.h"
 #include "support.h"
 #include "textfile.h"
 
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
     // The window names its desktop entry, so that docks and task bars join the two.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.Velmora"));
     LoadTranslations();
+    // What saves killed part way left in the cache folder goes, whichever program starts.
+    RemoveLeftPartialCopies();
 
     QFile errors;
     errors.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);

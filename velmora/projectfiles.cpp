@@ -94,26 +94,67 @@ void ProjectFiles::OpenProject() {
     RememberProject();
 }
 
+namespace {
+
+// A size as a person reads it: 1 байт, 2 байта, 5 байтов; 11 to 14 take the last.
+QString SizeShown(qint64 size) {
+    const qint64 last = size % 10, lastTwo = size % 100;
+    const char* const word = last == 1 && lastTwo != 11                                 ? "байт"
+                             : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14) ? "байта"
+                                                                                        : "байтов";
+    return QString::number(size) + QLatin1Char(' ') + QString::fromUtf8(word);
+}
+
+// A file's size and the time it was last written, for the offer of a left copy.
+QString SizeAndTime(const QString& path) {
+    const FileStamp stamp = StampOf(path);
+    return SizeShown(stamp.Size) + QStringLiteral(", ") +
+           QDateTime::fromSecsSinceEpoch(stamp.ChangedSeconds)
+               .toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
+
+} // namespace
+
 void ProjectFiles::ReadProject(Sections& sections, const QString& path) {
     const QString copy = LeftCopyOf(path);
     if (!copy.isEmpty()) {
-        const QString name = path.section(QLatin1Char('/'), -1);
-        switch (Dialogs.Choose(QStringLiteral("Сохранение файла «") + name +
-                                   QStringLiteral("» было прервано, и его прежнее содержимое "
-                                                  "осталось в «") +
-                                   copy + QStringLiteral("». Вернуть прежнее содержимое?"),
-                               QStringLiteral("Вернуть прежнее"),
-                               QStringLiteral("Оставить как есть"))) {
-        case Toolkit::Choice::First:
-            RestoreLeftCopy(path, copy);
-            break;
-        case Toolkit::Choice::Second:
-            DropLeftCopy(copy);
-            break;
-        case Toolkit::Choice::None:
-            // Asked again at the next opening.
-            break;
+        // A save killed after the new content was whole leaves a file that reads as a whole
+        // project, and bringing the copy back would throw that save away: keeping the file
+        // is then what Return does. A file cut part way is brought back by Return.
+        bool whole = true;
+        try {
+            Sections read;
+            LoadProject(read, path);
+        } catch (...) {
+            whole = false;
         }
+        const QString name = path.section(QLatin1Char('/'), -1);
+        const QString restore = QStringLiteral("Вернуть прежнее");
+        const QString keep = QStringLiteral("Оставить как есть");
+        const QString where = QStringLiteral("«") + copy + QStringLiteral("» (") +
+                              SizeAndTime(copy) + QStringLiteral(")");
+        // The button Return presses comes first.
+        const Toolkit::Choice answer =
+            whole ? Dialogs.Choose(QStringLiteral("Сохранение файла «") + name +
+                                       QStringLiteral("» было прервано, но файл читается как "
+                                                      "целый проект (") +
+                                       SizeAndTime(path) +
+                                       QStringLiteral("). Более старое содержимое осталось в ") +
+                                       where + QStringLiteral(". Оставить файл как есть?"),
+                                   keep, restore)
+                  : Dialogs.Choose(QStringLiteral("Сохранение файла «") + name +
+                                       QStringLiteral("» было прервано, и файл не читается как "
+                                                      "проект. Его прежнее содержимое осталось "
+                                                      "в ") +
+                                       where + QStringLiteral(". Вернуть прежнее содержимое?"),
+                                   restore, keep);
+        if (answer != Toolkit::Choice::None) {
+            if ((answer == Toolkit::Choice::First) != whole)
+                RestoreLeftCopy(path, copy);
+            else
+                DropLeftCopy(path, copy);
+        }
+        // Neither: asked again at the next opening.
     }
     // Taken before the read, so that a change made meanwhile counts as another program's.
     Data.ProjectStamp = StampOf(path);

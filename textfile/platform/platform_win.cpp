@@ -200,13 +200,21 @@ FileStamp StampOf(const QString& path) {
     BY_HANDLE_FILE_INFORMATION info;
     if (!file.Valid() || !GetFileInformationByHandle(file.Value, &info))
         return {};
-    // The time of the last write in 100-nanosecond steps.
+    // The times of the last write and of the last change of any kind, in 100-nanosecond
+    // steps; the second is 0 where the file system keeps none.
     const quint64 changed =
         (quint64(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
+    FILE_BASIC_INFO basic{};
+    const quint64 statusChanged =
+        GetFileInformationByHandleEx(file.Value, FileBasicInfo, &basic, sizeof basic)
+            ? quint64(basic.ChangeTime.QuadPart)
+            : 0;
     return {true,
             quint64(info.dwVolumeSerialNumber),
             (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
             qint64((quint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow),
             qint64(changed / 10000000),
-            qint64(changed % 10000000) * 100};
+            qint64(changed % 10000000) * 100,
+            qint64(statusChanged / 10000000),
+            qint64(statusChanged % 10000000) * 100};
 }

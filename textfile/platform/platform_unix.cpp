@@ -154,5 +154,7 @@ FileStamp StampOf(const QString& path) {
             quint64(status.st_ino),
             qint64(status.st_size),
             qint64(status.st_mtim.tv_sec),
-            qint64(status.st_mtim.tv_nsec)};
+            qint64(status.st_mtim.tv_nsec),
+            qint64(status.st_ctim.tv_sec),
+            qint64(status.st_ctim.tv_nsec)};
 }
