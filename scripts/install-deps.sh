@@ -38,6 +38,7 @@ test_packages=(
   xvfb            # a real X server, with a window manager, for the windows' frames
   openbox
   x11-utils       # xprop reads what the window manager is told
+  xdotool         # moves the pointer for a drag from a second program
   python3-gi      # asks GTK for a project's icon, as GTK file managers do
   gir1.2-gtk-3.0
 )

@@ -35,6 +35,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <QWindow>
 
@@ -537,23 +538,27 @@ private slots:
     }
 
     // A source that deletes its files when told the drop was a move, as a file manager
-    // does: whatever it offers and proposes, the files become sections and stay where they
-    // are.
+    // does: where it offers a copy too, the files become sections and stay where they are;
+    // where it offers only a move, the drag is refused while it moves over the list, with a
+    // tooltip that says how to drop, and nothing is taken.
     void aDropNeverTakesTheFilesAway_data() {
         QTest::addColumn<Qt::DropActions>("offered");
         QTest::addColumn<Qt::KeyboardModifiers>("keys");
+        QTest::addColumn<bool>("taken");
         QTest::newRow("copy or move, a move proposed")
-            << (Qt::CopyAction | Qt::MoveAction) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+            << (Qt::CopyAction | Qt::MoveAction) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+            << true;
         QTest::newRow("a move alone")
-            << Qt::DropActions(Qt::MoveAction) << Qt::KeyboardModifiers(Qt::NoModifier);
+            << Qt::DropActions(Qt::MoveAction) << Qt::KeyboardModifiers(Qt::NoModifier) << false;
         QTest::newRow("a move alone, Shift held")
-            << Qt::DropActions(Qt::MoveAction) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+            << Qt::DropActions(Qt::MoveAction) << Qt::KeyboardModifiers(Qt::ShiftModifier) << false;
         QTest::newRow("a move or a link")
-            << (Qt::MoveAction | Qt::LinkAction) << Qt::KeyboardModifiers(Qt::NoModifier);
+            << (Qt::MoveAction | Qt::LinkAction) << Qt::KeyboardModifiers(Qt::NoModifier) << false;
     }
     void aDropNeverTakesTheFilesAway() {
         QFETCH(Qt::DropActions, offered);
         QFETCH(Qt::KeyboardModifiers, keys);
+        QFETCH(bool, taken);
         WindowFixture f;
         f.Start();
         const QString path = f.Dir.filePath("Покупки.txt");
@@ -563,20 +568,31 @@ private slots:
         QWidget* viewport = TopList(f.Browse)->viewport();
         QDragEnterEvent enter(QPoint(5, 5), offered, &files, Qt::LeftButton, keys);
         QApplication::sendEvent(viewport, &enter);
-        QVERIFY(enter.isAccepted());
+        QCOMPARE(enter.isAccepted(), taken);
         QDragMoveEvent move(QPoint(6, 6), offered, &files, Qt::LeftButton, keys);
         QApplication::sendEvent(viewport, &move);
-        QVERIFY(move.isAccepted());
+        QCOMPARE(move.isAccepted(), taken);
+        QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(),
+                 taken ? QString()
+                       : QStringLiteral("Файлы можно только скопировать в проект: перетащите "
+                                        "их без Shift"));
         QDropEvent drop(QPointF(5, 5), offered, &files, Qt::LeftButton, keys);
         QApplication::sendEvent(viewport, &drop);
         // What the source acts on, as Qt tells a drag's source.
-        const Qt::DropAction taken = drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
-        if (taken == Qt::MoveAction)
+        const Qt::DropAction done = drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+        if (done == Qt::MoveAction)
             QFile::remove(path);
         QVERIFY2(QFile::exists(path), "the source was told to take its file away");
-        QTRY_COMPARE(Lines(TopList(f.Browse)),
-                     QStringList({"Intro (0)", "Part (5)", "Покупки (0)"}));
-        QCOMPARE(f.Data.ProjectSections[2].Text, QStringLiteral("молоко"));
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(viewport, &leave);
+        const QStringList before{"Intro (0)", "Part (5)"};
+        if (taken) {
+            QTRY_COMPARE(Lines(TopList(f.Browse)), before + QStringList{"Покупки (0)"});
+            QCOMPARE(f.Data.ProjectSections[2].Text, QStringLiteral("молоко"));
+        } else {
+            QTest::qWait(50);
+            QCOMPARE(Lines(TopList(f.Browse)), before);
+        }
     }
 
     void onlyLocalFilesAreAccepted_data() {

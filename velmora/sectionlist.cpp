@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QUrl>
 
 namespace {
@@ -82,15 +83,21 @@ void SectionList::Follow(QDropEvent* event) {
         else if (point.y() > viewport()->height() - autoScrollMargin())
             verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         viewport()->update();
-    } else {
+    } else if (event->possibleActions() & Qt::CopyAction) {
         // Files are added at the end, wherever they are dropped. The list only reads them:
-        // a copy where the source offers one, whatever it proposes. A source that offers
-        // only a move is let drop, and then told that nothing was taken (see dropEvent).
-        if (event->possibleActions() & Qt::CopyAction)
-            event->setDropAction(Qt::CopyAction);
-        else
-            event->acceptProposedAction();
+        // a copy, whatever the source proposes.
+        event->setDropAction(Qt::CopyAction);
         event->accept();
+        QToolTip::hideText();
+    } else {
+        // A source that offers only a move (a file manager's Shift-drag) deletes its files
+        // once a drop is taken, and between two programs it decides from what the list
+        // answered while the drag moved over it: refused here, never at the drop.
+        event->ignore();
+        QToolTip::showText(mapToGlobal(event->position().toPoint()),
+                           QStringLiteral("Файлы можно только скопировать в проект: "
+                                          "перетащите их без Shift"),
+                           this);
     }
 }
 
@@ -105,6 +112,7 @@ void SectionList::dragMoveEvent(QDragMoveEvent* event) {
 void SectionList::dragLeaveEvent(QDragLeaveEvent*) {
     Place = -1;
     viewport()->update();
+    QToolTip::hideText();
 }
 
 void SectionList::dropEvent(QDropEvent* event) {
@@ -118,16 +126,10 @@ void SectionList::dropEvent(QDropEvent* event) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
         emit LineDropped(from, PlaceAt(event->position().toPoint()));
-    } else if (!paths.isEmpty()) {
-        // No file manager takes its files away after a drop: told of a copy, or, where it
-        // offered only a move, that the drop was not taken, it deletes nothing.
-        if (event->possibleActions() & Qt::CopyAction) {
-            event->setDropAction(Qt::CopyAction);
-            event->accept();
-        } else {
-            event->setDropAction(Qt::IgnoreAction);
-            event->ignore();
-        }
+    } else if (!paths.isEmpty() && (event->possibleActions() & Qt::CopyAction)) {
+        // Told of a copy, no file manager takes its files away after the drop.
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
         emit FilesDropped(paths);
     } else {
         event->ignore();
