@@ -27,6 +27,10 @@ public:
     QString InputBox(const QString&, const QString&, const QString&) override { return {}; }
     QString SaveFileDialog(const QString&, const QString&, const QString&) override { return {}; }
     QString OpenFileDialog(const QString&, const QString&, const QString&) override { return {}; }
+    QStringList OpenFilesDialog(const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    QString FolderDialog(const QString&) override { return {}; }
     SaveAnswer AskToSave(const QString&) override { return SaveAnswer::Cancel; }
     Choice Choose(const QString&, const QString&, const QString&) override { return Choice::First; }
 };

@@ -15,17 +15,13 @@
 
 namespace {
 
-class PrintingToolkit : public Toolkit {
+class PrintingToolkit : public NoDialogs {
 public:
     int Shown = 0;
     void MessageBox(const QString& text, const QString&, Icon, const QString& detail) override {
         ++Shown;
         std::fprintf(stderr, "compileproject: %s %s\n", qPrintable(text), qPrintable(detail));
     }
-    QString InputBox(const QString&, const QString&, const QString&) override { return {}; }
-    QString SaveFileDialog(const QString&, const QString&, const QString&) override { return {}; }
-    QString OpenFileDialog(const QString&, const QString&, const QString&) override { return {}; }
-    SaveAnswer AskToSave(const QString&) override { return SaveAnswer::Cancel; }
     Choice Choose(const QString&, const QString&, const QString&) override { return Choice::First; }
 };
 

@@ -56,6 +56,20 @@ public:
         return OpenAnswers.isEmpty() ? QString() : OpenAnswers.takeFirst();
     }
 
+    // The dialogs for several files and for a folder: where each opened, and its answers.
+    QList<QStringList> FilesAnswers;
+    QStringList FolderAnswers, FilesFolders, FolderFolders;
+    QStringList OpenFilesDialog(const QString& initialFolder, const QString& filterDescription,
+                                const QString& filterPattern) override {
+        FilesFolders.append(initialFolder + QLatin1Char('|') + filterDescription +
+                            QLatin1Char('|') + filterPattern);
+        return FilesAnswers.isEmpty() ? QStringList() : FilesAnswers.takeFirst();
+    }
+    QString FolderDialog(const QString& initialFolder) override {
+        FolderFolders.append(initialFolder);
+        return FolderAnswers.isEmpty() ? QString() : FolderAnswers.takeFirst();
+    }
+
     SaveAnswer AskToSave(const QString& question) override {
         SaveQuestions.append(question);
         return SaveAnswers.isEmpty() ? SaveAnswer::Cancel : SaveAnswers.takeFirst();

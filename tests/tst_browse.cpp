@@ -130,22 +130,25 @@ private slots:
     void aProjectThatCannotBeReadEndsTheProgram_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("detail");
-        QTest::newRow("missing") << QByteArray() << QStringLiteral("Cannot open");
+        QTest::newRow("in a folder that is not there")
+            << QByteArray() << QStringLiteral("Cannot open");
         QTest::newRow("broken") << QByteArray("0\r\nabcde\r\n\r\n") << QStringLiteral("Line 2");
     }
     void aProjectThatCannotBeReadEndsTheProgram() {
         QFETCH(QByteArray, content);
         QFETCH(QString, detail);
         BrowseFixture f;
+        const QString project = content.isEmpty() ? f.Dir.filePath("none/book.vlp") : f.Project();
         if (!content.isEmpty())
-            WriteBytes(f.Project(), content);
+            WriteBytes(project, content);
         QBuffer errors;
         errors.open(QIODevice::WriteOnly);
         f.Data.Errors = &errors;
-        QCOMPARE(f.Browse.Load(f.Project()), BrowseState::Ended);
-        CheckFileErrorBox(f.Dialogs.Messages, f.Project(), detail);
+        QCOMPARE(f.Browse.Load(project), BrowseState::Ended);
+        QVERIFY(f.Dialogs.ChoiceQuestions.isEmpty());
+        CheckFileErrorBox(f.Dialogs.Messages, project, detail);
         const QByteArray line = errors.data();
-        QVERIFY2(line.startsWith("velmora: " + PathBytes(f.Project()) + ": " + detail.toUtf8()) &&
+        QVERIFY2(line.startsWith("velmora: " + PathBytes(project) + ": " + detail.toUtf8()) &&
                      line.endsWith('\n') && line.count('\n') == 1,
                  line.constData());
     }
@@ -157,6 +160,8 @@ private slots:
         QTest::addColumn<bool>("documents");
         QTest::addColumn<QString>("expected");
         QTest::newRow("program folder writable") << "program" << true << "program";
+        // A checkout's build: its CMakeCache.txt above the programs.
+        QTest::newRow("a checkout's build") << "build/bin" << true << "home/Documents";
         QTest::newRow("program folder missing") << "missing" << true << "home/Documents";
         QTest::newRow("closed, documents") << "closed" << true << "home/Documents";
         QTest::newRow("closed, no documents") << "closed" << false << "home";
@@ -171,6 +176,8 @@ private slots:
             QSKIP("root may write into every folder");
         QTemporaryDir dir;
         QDir(dir.path()).mkpath("program");
+        QDir(dir.path()).mkpath("build/bin");
+        WriteBytes(dir.filePath("build/CMakeCache.txt"), "# the build\n");
         QDir(dir.path()).mkpath("closed");
         QDir(dir.path()).mkpath("config");
         QVERIFY(QFile::setPermissions(dir.filePath("closed"), QFile::ReadOwner | QFile::ExeOwner));
@@ -701,13 +708,14 @@ private slots:
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QStringList>("added");
         QTest::addColumn<QStringList>("failed");
+        // Each shows the offset its text will have (11 characters of "молоко хлеб").
         QTest::newRow("two") << QStringList{"Покупки.txt", "old.txt"}
-                             << QStringList{"Покупки (0)", "old (0)"} << QStringList();
+                             << QStringList{"Покупки (10)", "old (21)"} << QStringList();
         QTest::newRow("a bad one between good ones")
             << QStringList{"Покупки.txt", "wide.txt", "old.txt"}
-            << QStringList{"Покупки (0)", "old (0)"} << QStringList{"wide.txt"};
+            << QStringList{"Покупки (10)", "old (21)"} << QStringList{"wide.txt"};
         QTest::newRow("two bad ones")
-            << QStringList{"missing.txt", "Покупки.txt", "wide.txt"} << QStringList{"Покупки (0)"}
+            << QStringList{"missing.txt", "Покупки.txt", "wide.txt"} << QStringList{"Покупки (10)"}
             << QStringList{"missing.txt", "wide.txt"};
     }
     void droppedFilesAppendSections() {
@@ -747,10 +755,147 @@ private slots:
             }
         }
         const Sections& sections = f.Data.ProjectSections;
-        QCOMPARE(sections[3], (Section{"молоко хлеб", 0, "Покупки"}));
+        QCOMPARE(sections[3], (Section{"молоко хлеб", 10, "Покупки"}));
         if (added.size() > 1)
-            QCOMPARE(sections[4], (Section{"старый", 0, "old"}));
+            QCOMPARE(sections[4], (Section{"старый", 21, "old"}));
         QCOMPARE(ReadBytes(f.Project()), ThreeSections);
+    }
+
+    // The files chosen in the dialog for several files are added as a drop adds them; the
+    // dialog opens in the project's folder, for text files.
+    void filesChosenInTheDialogAreAdded() {
+        BrowseFixture f;
+        f.Start();
+        WriteBytes(f.Dir.filePath("Покупки.txt"), "молоко\r\nхлеб\r\n");
+        WriteBytes(f.Dir.filePath("wide.txt"), "中\r\n");
+        f.Dialogs.FilesAnswers = {{f.Dir.filePath("Покупки.txt"), f.Dir.filePath("wide.txt")}};
+        f.Browse.AddFiles();
+        QCOMPARE(f.Dialogs.FilesFolders, QStringList{f.Dir.path() + "|Тексты|*.txt"});
+        QCOMPARE(f.List.Lines.last(), QStringLiteral("Покупки (10)"));
+        QCOMPARE(f.Browse.UndoName(), QStringLiteral("добавление «Покупки»"));
+        QCOMPARE(f.Dialogs.Messages.size(), 1);
+        // Cancelled: nothing.
+        f.Browse.AddFiles();
+        QCOMPARE(f.List.Lines.size(), 4);
+    }
+
+    // Each section is written as a text file of its own, named after it: characters no file
+    // name holds replaced, a name that no system takes changed, the same name again
+    // numbered; Windows-1251 and CR LF. Asked once before files of those names are replaced,
+    // and Cancel writes none. Adding the files back gives the same sections.
+    void sectionsAreSavedAsFilesAndComeBack_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("plain and Cyrillic")
+            << QStringList{"Intro", "Глава 1"} << QStringList{"Intro.txt", "Глава 1.txt"};
+        QTest::newRow("the same name, in either case")
+            << QStringList{"Глава", "Глава", "глава"}
+            << QStringList{"Глава.txt", "Глава (2).txt", "глава (3).txt"};
+        QTest::newRow("characters no file name holds")
+            << QStringList{"a/b", "../up", "что? да: <нет>", "end. ", "", "con", "Nul.x"}
+            << QStringList{"a_b.txt",    ".._up.txt", "что_ да_ _нет_.txt", "end.txt",
+                           "Раздел.txt", "con_.txt",  "Nul.x_.txt"};
+    }
+    void sectionsAreSavedAsFilesAndComeBack() {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, files);
+        BrowseFixture f;
+        f.Start();
+        Sections& sections = f.Data.ProjectSections;
+        ResetSections(sections);
+        for (int i = 0; i < names.size(); ++i) {
+            if (i > 0)
+                AppendSection(sections, names[i]);
+            sections[i].Name = names[i];
+            sections[i].Text = QStringLiteral("Текст номер %1 ё").arg(i);
+        }
+        const QString out = f.Dir.filePath("out");
+        QDir(f.Dir.path()).mkdir("out");
+        f.Dialogs.FolderAnswers = {out};
+        f.Browse.ExportSections();
+        QCOMPARE(f.Dialogs.FolderFolders, QStringList{f.Dir.path()});
+        QVERIFY(f.Dialogs.Messages.isEmpty());
+        QVERIFY(f.Dialogs.ChoiceQuestions.isEmpty());
+        QStringList sorted = files;
+        sorted.sort();
+        QStringList written = FolderEntries(out);
+        written.sort();
+        QCOMPARE(written, sorted);
+        // "Текст номер 0 ё" in Windows-1251, then CR LF.
+        QCOMPARE(ReadBytes(out + "/" + files[0]),
+                 QByteArray("\xD2\xE5\xEA\xF1\xF2 \xED\xEE\xEC\xE5\xF0 0 \xB8\r\n"));
+
+        // Again: asked once, and Cancel keeps every file as it is.
+        WriteBytes(out + "/" + files[0], "mine\r\n");
+        f.Dialogs.FolderAnswers = {out};
+        f.Dialogs.Choices = {Toolkit::Choice::Second};
+        f.Browse.ExportSections();
+        QCOMPARE(f.Dialogs.ChoiceQuestions,
+                 QStringList{QStringLiteral("В папке «out» уже есть файлов с такими именами: %1. "
+                                            "Заменить их?|Заменить|Отмена")
+                                 .arg(files.size())});
+        QCOMPARE(ReadBytes(out + "/" + files[0]), QByteArray("mine\r\n"));
+        f.Dialogs.FolderAnswers = {out};
+        f.Dialogs.Choices = {Toolkit::Choice::First};
+        f.Browse.ExportSections();
+        QCOMPARE(ReadBytes(out + "/" + files[0]).left(4), QByteArray("\xD2\xE5\xEA\xF1"));
+
+        // Back: the same texts, each under the name of its file.
+        BrowseFixture back;
+        back.Start();
+        QStringList paths;
+        for (const QString& file : files)
+            paths.append(out + "/" + file);
+        back.Browse.TopListDropFiles(paths);
+        QVERIFY(back.Dialogs.Messages.isEmpty());
+        for (int i = 0; i < files.size(); ++i) {
+            QCOMPARE(back.Data.ProjectSections[3 + i].Text, sections[i].Text);
+            QCOMPARE(back.Data.ProjectSections[3 + i].Name, QString(files[i]).chopped(4));
+        }
+    }
+
+    // A section whose text has no Windows-1251 code is not written; the others are, and the
+    // message names the one refused.
+    void aSectionThatCannotBeWrittenIsNamed() {
+        BrowseFixture f;
+        f.Start();
+        f.Data.ProjectSections[1].Text = QStringLiteral("стрелка →");
+        const QString out = f.Dir.filePath("out");
+        QDir(f.Dir.path()).mkdir("out");
+        f.Dialogs.FolderAnswers = {out};
+        f.Browse.ExportSections();
+        QCOMPARE(FolderEntries(out), (QStringList{"End.txt", "Intro.txt"}));
+        CheckFileErrorBox(f.Dialogs.Messages, out + "/Part.txt", "U+2192");
+    }
+
+    // A project named on the command line that is not there yet, in a folder that is, is
+    // made anew once the user says so, as the start-up dialog makes one; refused, the
+    // window opens without a project. An existing project asks nothing.
+    void aMissingProjectIsMadeOnRequest_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("made") << int(Toolkit::Choice::First);
+        QTest::newRow("refused") << int(Toolkit::Choice::Second);
+    }
+    void aMissingProjectIsMadeOnRequest() {
+        QFETCH(int, answer);
+        BrowseFixture f;
+        const QString project = f.Dir.filePath("Блокнот.vlp");
+        f.Dialogs.Choices = {Toolkit::Choice(answer)};
+        const BrowseState state = f.Browse.Load(project);
+        QCOMPARE(f.Dialogs.ChoiceQuestions,
+                 QStringList{"Файл «Блокнот.vlp» не существует. Создать новый проект?|Создать|"
+                             "Отмена"});
+        QVERIFY(f.Dialogs.Messages.isEmpty());
+        if (answer == int(Toolkit::Choice::First)) {
+            QCOMPARE(state, BrowseState::Ready);
+            QCOMPARE(ReadBytes(project), QByteArray("0\r\n00000\r\n\r\n"));
+            QCOMPARE(f.Data.ProjectPath, project);
+            QCOMPARE(f.List.Lines, QStringList{" (0)"});
+        } else {
+            QCOMPARE(state, BrowseState::ReadyWithoutProject);
+            QVERIFY(!QFile::exists(project));
+            QCOMPARE(f.Data.ProjectPath, QString());
+        }
     }
 
     // After every refill the keyboard goes on from the line the user was at: the edited
@@ -972,6 +1117,106 @@ private slots:
         f.Dialogs.SaveQuestions.clear();
         f.Browse.OpenProject(); // the open dialog cancelled
         QCOMPARE(f.Dialogs.SaveQuestions.size(), newChange ? 1 : 0);
+    }
+
+    // Leaving the project (closing the window, Ctrl+O) with changes the file does not hold
+    // asks to save them first: Save writes them and leaves, Discard leaves without, Cancel
+    // stays. A save that fails (a character without a code) or is cancelled stays too, with
+    // the changes; where nothing changed, or the changes were undone back to the file,
+    // nothing is asked.
+    void leavingAsksToSaveChanges_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("leaves");
+        QTest::addColumn<bool>("saved");
+        const int save = int(Toolkit::SaveAnswer::Save),
+                  discard = int(Toolkit::SaveAnswer::Discard),
+                  cancel = int(Toolkit::SaveAnswer::Cancel);
+        QTest::newRow("nothing changed") << "none" << cancel << false << true << false;
+        QTest::newRow("undone back to the file") << "undone" << cancel << false << true << false;
+        QTest::newRow("saved") << "add" << save << true << true << true;
+        QTest::newRow("not saved") << "add" << discard << true << true << false;
+        QTest::newRow("cancelled") << "add" << cancel << true << false << false;
+        QTest::newRow("the save fails") << "no code" << save << true << false << false;
+        QTest::newRow("a new project, its save cancelled")
+            << "new" << save << true << false << false;
+    }
+    void leavingAsksToSaveChanges() {
+        QFETCH(QString, change);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, leaves);
+        QFETCH(bool, saved);
+        for (const bool closing : {true, false}) {
+            BrowseFixture f;
+            if (change == "new")
+                QCOMPARE(f.Browse.Load(QString()), BrowseState::ReadyWithoutProject);
+            else
+                f.Start();
+            f.Dialogs.InputAnswers = {change == "no code" ? "Глава →" : "Новый"};
+            if (change != "none")
+                f.Browse.Command1Click();
+            if (change == "undone")
+                f.Browse.Undo();
+            f.Dialogs.SaveAnswers = {Toolkit::SaveAnswer(answer)};
+            bool left = false;
+            if (closing) {
+                left = f.Browse.MayClose();
+            } else {
+                f.Dialogs.OpenAnswers = {f.Project()};
+                f.Browse.OpenProject();
+                left = f.Dialogs.OpenFolders.size() == 1;
+            }
+            QCOMPARE(f.Dialogs.SaveQuestions,
+                     asked ? QStringList{change == "new" ? "Сохранить изменения в «новый проект»?"
+                                                         : "Сохранить изменения в «book.vlp»?"}
+                           : QStringList());
+            QCOMPARE(left, leaves);
+            if (change != "new")
+                // "Новый" in Windows-1251.
+                QCOMPARE(ReadBytes(f.Project()).contains("\xCD\xEE\xE2\xFB\xE9"), saved);
+            if (!leaves) {
+                // Still there, with the change, and asked again next time.
+                QCOMPARE(f.List.Lines.size(), change == "new" ? 2 : 4);
+                f.Dialogs.SaveQuestions.clear();
+                QCOMPARE(f.Browse.MayClose(), false);
+                QCOMPARE(f.Dialogs.SaveQuestions.size(), 1);
+            }
+        }
+    }
+
+    // F2 gives the selected section another name: asked with its name filled in, one step
+    // that Ctrl+Z takes back; an empty answer, Cancel, or the same name change nothing.
+    void renamingIsOneStep_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("renamed");
+        QTest::newRow("a new name") << "Вторая" << true;
+        QTest::newRow("cancelled") << "" << false;
+        QTest::newRow("the same name") << "Part" << false;
+    }
+    void renamingIsOneStep() {
+        QFETCH(QString, answer);
+        QFETCH(bool, renamed);
+        BrowseFixture f;
+        f.Start();
+        f.List.Selected = 1;
+        f.Dialogs.InputAnswers = {answer};
+        f.Browse.Rename();
+        QCOMPARE(f.Dialogs.InputPrompts,
+                 QStringList{"Новое имя раздела|Переименовать раздел|Part"});
+        QCOMPARE(f.List.Lines[1], renamed ? answer + " (5)" : QStringLiteral("Part (5)"));
+        QCOMPARE(f.List.Lines, f.List.Refilled());
+        QCOMPARE(f.Browse.UndoName(),
+                 renamed ? "переименование «Part» в «" + answer + "»" : QString());
+        QCOMPARE(f.List.Selected, 1);
+        f.Browse.Undo();
+        QCOMPARE(f.List.Lines, (QStringList{"Intro (0)", "Part (5)", "End (10)"}));
+        QCOMPARE(ReadBytes(f.Project()), ThreeSections);
+        // Nothing selected: nothing asked.
+        f.List.Selected = -1;
+        f.Browse.Rename();
+        QCOMPARE(f.Dialogs.InputPrompts.size(), 1);
     }
 
     // A rename alone, and a change of the text alone, are each one step that takes the
@@ -1212,7 +1457,8 @@ private slots:
         QCOMPARE(f.Dialogs.Messages[0].Kind, Icon::Information);
         QCOMPARE(FolderEntries(f.Dir.path()), (QStringList{"book.vlp", "program"}));
         QCOMPARE(f.List.ToolTip(1),
-                 QStringLiteral("5 символов текста, с байта %1 образа").arg(24 + firstText + 1));
+                 QStringLiteral("5 символов текста; смещение 5 в текстах, байт %1 образа")
+                     .arg(24 + firstText + 1));
         // The figure is the compiler's own: the image it writes is that long.
         if (firstText < 32767) {
             f.Browse.Command5Click();

@@ -106,7 +106,7 @@ private slots:
         process.setWorkingDirectory(dir.path());
         // A file that is not there: each program fails at once, Velmora with its message
         // too, which nobody closes here.
-        process.start(program, {dir.filePath("missing.txt")});
+        process.start(program, {dir.filePath("none/missing.txt")});
         QVERIFY(process.waitForStarted());
         QByteArray said;
         QTRY_VERIFY_WITH_TIMEOUT((said += process.readAllStandardError(),

@@ -308,16 +308,17 @@ private slots:
         QCOMPARE(ReadBytes(f.Project()), saved);
     }
 
-    // Each line's tooltip gives its section's size and the byte where its text begins.
+    // Each line's tooltip gives its section's size, its offset as the label shows it, and the
+    // byte where its text begins.
     void eachLineTellsItsPlaceInTheImage() {
         WindowFixture f;
         f.Start();
         const QAbstractItemModel* model = TopList(f.Browse)->model();
         // Two entries of 4 bytes and names of 5 and 4: the texts begin at 17 and 17 + 5 + 1.
         QCOMPARE(model->index(0, 0).data(Qt::ToolTipRole).toString(),
-                 QStringLiteral("5 символов текста, с байта 17 образа"));
+                 QStringLiteral("5 символов текста; смещение 0 в текстах, байт 17 образа"));
         QCOMPARE(model->index(1, 0).data(Qt::ToolTipRole).toString(),
-                 QStringLiteral("5 символов текста, с байта 23 образа"));
+                 QStringLiteral("5 символов текста; смещение 5 в текстах, байт 23 образа"));
     }
 
     // Ctrl+O opens another project in the open one's place, through the open dialog.
@@ -339,6 +340,138 @@ private slots:
         QTRY_COMPARE(Lines(TopList(f.Browse)), QStringList{"Other (0)"});
         QCOMPARE(folder, QDir(f.Dir.path()).absolutePath());
         QCOMPARE(f.Data.ProjectPath, f.Dir.filePath("other.vlp"));
+    }
+
+    // Closing the window with an added section asks to save it: Cancel keeps the window
+    // open with the section, Save writes it and closes. Closed unchanged, nothing is asked.
+    void closingWithChangesAsksToSave() {
+        WindowFixture f;
+        f.Start();
+        QString question;
+        const auto answer = [&](const char* button) {
+            return WhenModal([&question, button](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box);
+                question = box->text().remove(QChar(0x200B));
+                for (QAbstractButton* each : box->buttons())
+                    if (each->text() == QString::fromUtf8(button))
+                        each->click();
+            });
+        };
+        WhenModal([](QWidget* modal) {
+            qobject_cast<QInputDialog*>(modal)->setTextValue(QStringLiteral("New"));
+            qobject_cast<QInputDialog*>(modal)->accept();
+        });
+        Button(f.Browse, "Command1")->click();
+        answer("Отмена");
+        QVERIFY(!f.Browse.close());
+        QCOMPARE(question, QStringLiteral("Сохранить изменения в «book.vlp»?"));
+        QVERIFY(f.Browse.isVisible());
+        answer("Сохранить");
+        QVERIFY(f.Browse.close());
+        QVERIFY(ReadBytes(f.Project()).contains("New"));
+
+        WindowFixture unchanged;
+        unchanged.Start();
+        question.clear();
+        QTimer* const waiting = answer("Отмена");
+        QVERIFY(unchanged.Browse.close());
+        QCOMPARE(question, QString());
+        delete waiting;
+    }
+
+    // Ctrl+S saves, in the browse window and with the editor open, whose closing comes first
+    // as with its close button.
+    void ctrlSSaves() {
+        WindowFixture f;
+        f.Start();
+        QListView* list = TopList(f.Browse);
+        WhenModal([](QWidget* modal) {
+            qobject_cast<QInputDialog*>(modal)->setTextValue(QStringLiteral("New"));
+            qobject_cast<QInputDialog*>(modal)->accept();
+        });
+        Button(f.Browse, "Command1")->click();
+        f.Browse.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.Browse));
+        QTest::keyClick(list, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(ReadBytes(f.Project()).contains("New"));
+        f.Select(0);
+        bool closed = false;
+        WhenModal([&](QWidget* modal) {
+            auto* text = modal->findChild<QPlainTextEdit*>(QStringLiteral("TxtEdit"));
+            QVERIFY(text);
+            text->selectAll();
+            QTest::keyClicks(text, QStringLiteral("Typed"));
+            QTest::keyClick(text, Qt::Key_S, Qt::ControlModifier);
+            closed = !modal->isVisible();
+            if (!closed)
+                modal->close();
+        });
+        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(closed);
+        QVERIFY(ReadBytes(f.Project()).contains("00000Typed\r\nIntro"));
+    }
+
+    // F2 asks for the selected section's name with it filled in and selected, so that typing
+    // replaces it; the keypad's Enter takes the answer as Enter does.
+    void f2RenamesTheSelectedSection() {
+        WindowFixture f;
+        f.Start();
+        QListView* list = TopList(f.Browse);
+        f.Select(1);
+        QString shown, selected;
+        WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QInputDialog*>(modal);
+            QVERIFY(dialog);
+            auto* edit = dialog->findChild<QLineEdit*>();
+            QVERIFY(edit);
+            shown = edit->text();
+            selected = edit->selectedText();
+            QTest::keyClicks(edit, QStringLiteral("Second"));
+            QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
+        });
+        QTest::keyClick(list, Qt::Key_F2);
+        QCOMPARE(shown, QStringLiteral("Part"));
+        QCOMPARE(selected, QStringLiteral("Part"));
+        QTRY_COMPARE(Lines(list), (QStringList{"Intro (0)", "Second (5)"}));
+        f.Browse.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.Browse));
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Lines(list), (QStringList{"Intro (0)", "Part (5)"}));
+    }
+
+    // In the editor, the keypad's Enter in the name box does what Enter does there, and the
+    // small button shows when it has the focus.
+    void theEditorsKeysAndFocus() {
+        WindowFixture f;
+        f.Start();
+        f.Select(0);
+        QStringList after;
+        bool marked = false;
+        WhenModal([&](QWidget* modal) {
+            auto* name = modal->findChild<QLineEdit*>(QStringLiteral("TxtDesc"));
+            auto* button = modal->findChild<QPushButton*>(QStringLiteral("CmdDelCar"));
+            QVERIFY(name && button);
+            for (const auto& [key, keys] :
+                 {std::pair{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}}) {
+                name->setFocus();
+                QTest::keyClick(name, key, keys);
+                after.append(QString::number(modal->isVisible()) + ' ' +
+                             (QApplication::focusWidget()
+                                  ? QApplication::focusWidget()->objectName()
+                                  : QString()) +
+                             ' ' + name->text());
+            }
+            const QImage plain = button->grab().toImage();
+            button->setFocus();
+            QTRY_VERIFY(button->hasFocus());
+            marked = button->grab().toImage() != plain;
+            modal->close();
+        });
+        QTest::keyClick(TopList(f.Browse), Qt::Key_Return);
+        QCOMPARE(after.size(), 2);
+        QCOMPARE(after[1], after[0]);
+        QVERIFY(marked);
     }
 
     // Ctrl+F asks for the text and selects the line that holds it; F3 goes on.
@@ -387,7 +520,7 @@ private slots:
             menu->close();
         });
         QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(entries, 11); // ten entries and the separator
+        QCOMPARE(entries, 14); // thirteen entries and the separator
         const QRect line = list->visualRect(list->model()->index(1, 0));
         QCOMPARE(at, list->viewport()->mapToGlobal(line.center()));
     }
@@ -532,7 +665,7 @@ private slots:
         QTRY_COMPARE(shown, QStringLiteral("Ошибка в файле ") + f.Dir.filePath("emoji.txt"));
         // The refilled list shows its lines once the handler has returned to the event loop.
         QTRY_COMPARE(Lines(TopList(f.Browse)),
-                     QStringList({"Intro (0)", "Part (5)", "Покупки (0)", "b (0)"}));
+                     QStringList({"Intro (0)", "Part (5)", "Покупки (10)", "b (21)"}));
         QCOMPARE(f.Data.ProjectSections[2].Text, QStringLiteral("молоко хлеб"));
         QCOMPARE(f.Data.ProjectSections[3].Text, QStringLiteral("слово"));
     }
@@ -587,7 +720,7 @@ private slots:
         QApplication::sendEvent(viewport, &leave);
         const QStringList before{"Intro (0)", "Part (5)"};
         if (taken) {
-            QTRY_COMPARE(Lines(TopList(f.Browse)), before + QStringList{"Покупки (0)"});
+            QTRY_COMPARE(Lines(TopList(f.Browse)), before + QStringList{"Покупки (10)"});
             QCOMPARE(f.Data.ProjectSections[2].Text, QStringLiteral("молоко"));
         } else {
             QTest::qWait(50);
@@ -662,13 +795,16 @@ private slots:
                               "Повторить\t" + key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) + " (off)",
                               "Найти…\t" + key(QKeySequence::Find), "Размер образа…",
                               "Открыть проект…\t" + key(QKeySequence::Open),
-                              "Редактировать\t" + key(Qt::Key_Enter), "Добавить",
+                              "Редактировать\t" + key(Qt::Key_Enter),
+                              "Переименовать…\t" + key(Qt::Key_F2), "Добавить",
+                              "Добавить файлы…\t" + key(Qt::CTRL | Qt::Key_I),
+                              "Сохранить разделы в папку…\t" + key(Qt::CTRL | Qt::Key_E),
                               "Удалить\t" + key(Qt::Key_Delete),
                               "Переместить вверх\t" + key(Qt::CTRL | Qt::Key_Up) + " (off)",
                               "Переместить вниз\t" + key(Qt::CTRL | Qt::Key_Down)}));
         QCOMPARE(spoken.value(2), "Найти…|" + key(QKeySequence::Find));
-        QCOMPARE(spoken.value(7), "Удалить|" + key(Qt::Key_Delete));
-        QCOMPARE(spoken.value(6), QStringLiteral("Добавить|"));
+        QCOMPARE(spoken.value(10), "Удалить|" + key(Qt::Key_Delete));
+        QCOMPARE(spoken.value(7), QStringLiteral("Добавить|"));
         QCOMPARE(Lines(list), QStringList({"Part (5)", "Intro (0)"}));
         QCOMPARE(SelectedRow(list), 1);
     }
@@ -718,7 +854,8 @@ private slots:
         QContextMenuEvent event(QContextMenuEvent::Mouse, blank,
                                 list->viewport()->mapToGlobal(blank));
         QApplication::sendEvent(list->viewport(), &event);
-        QCOMPARE(enabled, (QStringList{"Найти…", "Размер образа…", "Открыть проект…", "Добавить"}));
+        QCOMPARE(enabled, (QStringList{"Найти…", "Размер образа…", "Открыть проект…", "Добавить",
+                                       "Добавить файлы…", "Сохранить разделы в папку…"}));
         QCOMPARE(asked, QStringLiteral("Введите имя раздела"));
     }
 
@@ -1041,7 +1178,7 @@ private slots:
         QTemporaryDir dir;
         velmora::Support data;
         FrmBrowse browse(data);
-        const QString missing = dir.filePath("missing.vlp");
+        const QString missing = dir.filePath("none/missing.vlp");
         QString title, text, detail;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         qsizetype buttons = 0;

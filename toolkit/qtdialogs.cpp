@@ -117,6 +117,29 @@ QString QtToolkit::OpenFileDialog(const QString& initialFolder, const QString& f
                       QFileDialog::AcceptOpen);
 }
 
+QStringList QtToolkit::OpenFilesDialog(const QString& initialFolder,
+                                       const QString& filterDescription,
+                                       const QString& filterPattern) {
+    QFileDialog dialog(Parent, QString(), initialFolder,
+                       filterDescription + QStringLiteral(" (") + filterPattern + QLatin1Char(')'));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+QString QtToolkit::FolderDialog(const QString& initialFolder) {
+    QFileDialog dialog(Parent, QString(), initialFolder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
 Toolkit::SaveAnswer QtToolkit::AskToSave(const QString& question) {
     QMessageBox box(Parent);
     box.setWindowTitle(QCoreApplication::applicationName());

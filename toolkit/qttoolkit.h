@@ -28,6 +28,9 @@ public:
                            const QString& filterPattern) override;
     QString OpenFileDialog(const QString& initialFolder, const QString& filterDescription,
                            const QString& filterPattern) override;
+    QStringList OpenFilesDialog(const QString& initialFolder, const QString& filterDescription,
+                                const QString& filterPattern) override;
+    QString FolderDialog(const QString& initialFolder) override;
     SaveAnswer AskToSave(const QString& question) override;
     Choice Choose(const QString& question, const QString& first, const QString& second) override;
 

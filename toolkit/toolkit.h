@@ -36,6 +36,15 @@ public:
     virtual QString OpenFileDialog(const QString& initialFolder, const QString& filterDescription,
                                    const QString& filterPattern) = 0;
 
+    // A modal open-file dialog for several existing files at once; their paths in the order
+    // chosen, or none when cancelled.
+    virtual QStringList OpenFilesDialog(const QString& initialFolder,
+                                        const QString& filterDescription,
+                                        const QString& filterPattern) = 0;
+
+    // A modal dialog for an existing folder; its path, or an empty text when cancelled.
+    virtual QString FolderDialog(const QString& initialFolder) = 0;
+
     // A modal question whether to save changes first, with Save, Discard and Cancel.
     enum class SaveAnswer { Save, Discard, Cancel };
     virtual SaveAnswer AskToSave(const QString& question) = 0;
@@ -54,6 +63,10 @@ public:
     QString InputBox(const QString&, const QString&, const QString&) override { return {}; }
     QString SaveFileDialog(const QString&, const QString&, const QString&) override { return {}; }
     QString OpenFileDialog(const QString&, const QString&, const QString&) override { return {}; }
+    QStringList OpenFilesDialog(const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    QString FolderDialog(const QString&) override { return {}; }
     SaveAnswer AskToSave(const QString&) override { return SaveAnswer::Cancel; }
     Choice Choose(const QString&, const QString&, const QString&) override { return Choice::None; }
 };

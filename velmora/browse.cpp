@@ -57,6 +57,21 @@ void BrowseHandlers::TopListDblClick() {
     Files.SaveOrAsk();
 }
 
+void BrowseHandlers::Rename() {
+    const int selected = TopList.ListIndex();
+    if (selected < 0)
+        return;
+    const QString name = Dialogs.InputBox(QStringLiteral("Новое имя раздела"),
+                                          QStringLiteral("Переименовать раздел"),
+                                          Data.ProjectSections[selected].Name);
+    // Cancelled or emptied: nothing changes.
+    if (name.isEmpty())
+        return;
+    Edits.Rename(selected, name);
+    TopList.Select(selected);
+    TopListClick();
+}
+
 void BrowseHandlers::MoveUp() {
     const int selected = TopList.ListIndex();
     if (selected > 0)

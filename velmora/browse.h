@@ -38,6 +38,8 @@ public:
     void Command5Click(); // compile
     void TopListClick();
     void TopListDblClick();
+    // F2: the selected section's name asked for anew, its old name filled in.
+    void Rename();
 
     // Moving the selected section one place up or down (Ctrl+Up, Ctrl+Down), or the section
     // whose line is dragged to just before the line `before` (the line count for the end).
@@ -47,6 +49,10 @@ public:
     void TopListDrop(int from, int before);
     // Text files dropped onto the list: each good one appends a section, in order.
     void TopListDropFiles(const QStringList& paths) { Files.DropFiles(paths); }
+    // Text files chosen in a dialog, added as a drop adds them; and each section written
+    // out as a text file of its own, into a folder chosen in a dialog.
+    void AddFiles() { Files.AddFiles(); }
+    void ExportSections() { Files.ExportSections(); }
 
     // Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y): every change of the table taken back, or made
     // again, one at a time; the list shows it as the change itself did, and nothing is saved.
@@ -63,6 +69,9 @@ public:
 
     // Ctrl+O: another project in place of the open one.
     void OpenProject() { Files.OpenProject(); }
+    // The window is to close: changes the file does not hold are offered to be saved first;
+    // false where the window is to stay open.
+    bool MayClose() { return Files.ChangesKept(); }
 
     // The image's room, and a line's tooltip.
     void ImageRoom() { Room.Show(); }

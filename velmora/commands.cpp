@@ -2,6 +2,8 @@
 #include "commands.h"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -85,10 +87,38 @@ qsizetype MoveCommand::Bytes() const {
     return qsizetype(sizeof *this) + BytesOf(Name);
 }
 
+LinesChange RenameCommand::Redo(Sections& sections) {
+    NameBefore = std::exchange(sections[Index].Name, NameAfter);
+    return {LinesChange::Kind::Relabelled, Index, 1, 0, Index};
+}
+
+LinesChange RenameCommand::Undo(Sections& sections) {
+    sections[Index].Name = NameBefore;
+    return {LinesChange::Kind::Relabelled, Index, 1, 0, Index};
+}
+
+QString RenameCommand::Text() const {
+    return QStringLiteral("переименование ") + Quoted(NameBefore) + QStringLiteral(" в ") +
+           Quoted(NameAfter);
+}
+
+qsizetype RenameCommand::Bytes() const {
+    return qsizetype(sizeof *this) + BytesOf(NameBefore) + BytesOf(NameAfter);
+}
+
 LinesChange DropCommand::Redo(Sections& sections) {
     First = sections.HighestIndex() + 1;
-    for (const Section& section : Added)
+    // Each shows the offset its text will have, counted as the recomputation counts it; the
+    // sections before keep theirs.
+    constexpr qint64 Limit = std::numeric_limits<qint16>::max();
+    qint64 total = 0;
+    for (int i = 0; i < First; ++i)
+        total += sections[i].Text.size();
+    for (Section& section : Added) {
+        section.Offset = qint16(std::min(total, Limit));
+        total += section.Text.size();
         AppendSection(sections, section);
+    }
     return {LinesChange::Kind::Inserted, First, int(Added.size()), 0, First};
 }
 

@@ -80,6 +80,20 @@ private:
     QString Name;
 };
 
+// The section at an index given another name.
+class RenameCommand : public TableCommand {
+public:
+    RenameCommand(int index, QString name) : Index(index), NameAfter(std::move(name)) {}
+    LinesChange Redo(Sections& sections) override;
+    LinesChange Undo(Sections& sections) override;
+    QString Text() const override;
+    qsizetype Bytes() const override;
+
+private:
+    int Index;
+    QString NameBefore, NameAfter;
+};
+
 // Sections made from dropped files, added after the last one, all in one step.
 class DropCommand : public TableCommand {
 public:

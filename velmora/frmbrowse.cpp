@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QSessionManager>
 #include <QShortcut>
 #include <algorithm>
 
@@ -76,6 +77,13 @@ const std::vector<BrowseAction>& Actions() {
          nullptr,
          nullptr,
          false},
+        {QStringLiteral("Сохранить"),
+         {QKeySequence::Save},
+         Scope::Window,
+         &B::Command4Click,
+         nullptr,
+         nullptr,
+         false},
         {QStringLiteral("Размер образа…"), {}, Scope::Window, &B::ImageRoom},
         {QStringLiteral("Открыть проект…"), {QKeySequence::Open}, Scope::Window, &B::OpenProject},
         {QStringLiteral("Редактировать"),
@@ -86,7 +94,21 @@ const std::vector<BrowseAction>& Actions() {
          &B::Actions::Edit,
          true,
          true},
+        {QStringLiteral("Переименовать…"),
+         {QKeySequence(Qt::Key_F2)},
+         Scope::List,
+         &B::Rename,
+         nullptr,
+         &B::Actions::Edit},
         {QStringLiteral("Добавить"), {}, Scope::List, &B::Command1Click, nullptr, &B::Actions::Add},
+        {QStringLiteral("Добавить файлы…"),
+         {QKeySequence(Qt::CTRL | Qt::Key_I)},
+         Scope::Window,
+         &B::AddFiles},
+        {QStringLiteral("Сохранить разделы в папку…"),
+         {QKeySequence(Qt::CTRL | Qt::Key_E)},
+         Scope::Window,
+         &B::ExportSections},
         {QStringLiteral("Удалить"),
          {QKeySequence(Qt::Key_Delete)},
          Scope::List,
@@ -171,6 +193,16 @@ FrmBrowse::FrmBrowse(velmora::Support& support)
             Logic.TopListClick();
     });
 
+    // The desktop session's end asks as closing the window does, while the user may answer.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (!manager.allowsInteraction())
+            return;
+        CloseAgreed = Logic.MayClose();
+        if (!CloseAgreed)
+            manager.cancel();
+        manager.release();
+    });
+
     Centre();
 }
 
@@ -197,10 +229,19 @@ BrowseState FrmBrowse::Load(const QString& argument) {
 }
 
 void FrmBrowse::closeEvent(QCloseEvent* event) {
-    // Closing the main window closes the editor too, which stores its section; nothing
-    // is saved and nothing is asked.
-    if (FrmEdit* editor = Editor.Open())
+    // Closing the main window closes the editor too, which stores its section, and its
+    // closing step saves the project, as the editor's own close button does.
+    if (FrmEdit* editor = Editor.Open()) {
         editor->close();
+        QWidget::closeEvent(event);
+        return;
+    }
+    // Changes that the file does not hold are not lost without a word: asked as before
+    // another project opens. Cancel, or a save that failed, keeps the window open.
+    if (!CloseAgreed && !Logic.MayClose()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
 }
 

@@ -55,4 +55,6 @@ private:
     EditorWindow Editor;
     BrowseHandlers Logic;
     FrameWatch Framing;
+    // The desktop session's end was answered: the close that follows asks nothing again.
+    bool CloseAgreed = false;
 };

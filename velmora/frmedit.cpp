@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace {
 
@@ -25,6 +26,15 @@ FrmEdit::FrmEdit(Sections& sections, const Window& browse, QWidget* parent)
       Handlers(sections, Self, browse, TxtEdit, TxtDesc) {
     // Enter on the button itself presses it, as Space does.
     PressOnEnter(Form->CmdDelCar);
+    // The button is too small for the style's own focus mark: with the focus it is framed
+    // in the highlight colour, so that typing after Shift+Tab never goes nowhere visible.
+    Form->CmdDelCar->setStyleSheet(
+        QStringLiteral("QPushButton:focus { border: 2px solid palette(highlight); background: "
+                       "palette(button); }"));
+    // Ctrl+S saves, as everywhere in the program: the editor closes, and its closing step
+    // saves the project, as its close button does.
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this,
+            [this] { close(); });
     connect(Form->CmdDelCar, &QPushButton::clicked, this, [this] {
         Handlers.CmdDelCarClick();
         // Back in the text, where Ctrl+Z takes the removal back.

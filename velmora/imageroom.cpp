@@ -18,9 +18,12 @@ QString ImageRoom::LineToolTip(int line) const {
                              : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)
                                  ? "символа"
                                  : "символов";
-    return QStringLiteral("%1 %2 текста, с байта %3 образа")
+    // Both places, so that the label's offset and the image's byte are not taken for a
+    // contradiction.
+    return QStringLiteral("%1 %2 текста; смещение %3 в текстах, байт %4 образа")
         .arg(count)
         .arg(QString::fromUtf8(word))
+        .arg(ProjectSections[line].Offset)
         .arg(layout.Starts[size_t(line)]);
 }
 

@@ -10,10 +10,12 @@
 #include "support.h"
 #include "tableedits.h"
 #include "textsection.h"
+#include "textwriter.h"
 #include "toolkit.h"
 
 #include <QDateTime>
 #include <QIODevice>
+#include <QRegularExpression>
 
 #include <vector>
 
@@ -27,7 +29,19 @@ BrowseState ProjectFiles::Load(const QString& argument) {
     Edits.ListShowsTable(false);
     ResetSections(Data.ProjectSections);
     try {
-        if (!argument.isEmpty()) {
+        if (!argument.isEmpty() && !PathExists(argument) &&
+            platform::StatusOf(PathFromBytes(FolderOf(PathBytes(argument)))).Exists) {
+            // A project named on the command line that is not there yet, in a folder that
+            // is: made new, as the start-up dialog makes one, once the user says so.
+            if (Dialogs.Choose(QStringLiteral("Файл «") + argument.section(QLatin1Char('/'), -1) +
+                                   QStringLiteral("» не существует. Создать новый проект?"),
+                               QStringLiteral("Создать"),
+                               QStringLiteral("Отмена")) != Toolkit::Choice::First)
+                return BrowseState::ReadyWithoutProject;
+            Data.ProjectPath = argument;
+            SaveProject(Data.ProjectSections, Data.ProjectPath);
+            ReadProject(Data.ProjectSections, Data.ProjectPath);
+        } else if (!argument.isEmpty()) {
             Data.ProjectPath = argument;
             ReadProject(Data.ProjectSections, Data.ProjectPath);
         } else {
@@ -51,30 +65,31 @@ BrowseState ProjectFiles::Load(const QString& argument) {
     return BrowseState::Ready;
 }
 
-void ProjectFiles::OpenProject() {
-    if (Edits.Unsaved()) {
-        const QString name = Data.ProjectPath.isEmpty()
-                                 ? QStringLiteral("новый проект")
-                                 : Data.ProjectPath.section(QLatin1Char('/'), -1);
-        switch (Dialogs.AskToSave(QStringLiteral("Сохранить изменения в «") + name +
-                                  QStringLiteral("»?"))) {
-        case Toolkit::SaveAnswer::Cancel:
-            return;
-        case Toolkit::SaveAnswer::Save:
-            SaveOrAsk();
-            // A save that failed or was cancelled keeps the project open.
-            if (Edits.Unsaved())
-                return;
-            break;
-        case Toolkit::SaveAnswer::Discard:
-            break;
-        }
+bool ProjectFiles::ChangesKept() {
+    if (!Edits.Unsaved())
+        return true;
+    const QString name = Data.ProjectPath.isEmpty()
+                             ? QStringLiteral("новый проект")
+                             : Data.ProjectPath.section(QLatin1Char('/'), -1);
+    switch (Dialogs.AskToSave(QStringLiteral("Сохранить изменения в «") + name +
+                              QStringLiteral("»?"))) {
+    case Toolkit::SaveAnswer::Cancel:
+        return false;
+    case Toolkit::SaveAnswer::Save:
+        SaveOrAsk();
+        // A save that failed or was cancelled keeps the project open.
+        return !Edits.Unsaved();
+    case Toolkit::SaveAnswer::Discard:
+        break;
     }
-    const QString folder = Data.ProjectPath.isEmpty()
-                               ? ProjectDialogFolder(Data.ProgramFolder)
-                               : PathFromBytes(FolderOf(PathBytes(Data.ProjectPath)));
+    return true;
+}
+
+void ProjectFiles::OpenProject() {
+    if (!ChangesKept())
+        return;
     const QString chosen =
-        Dialogs.OpenFileDialog(folder, QStringLiteral("Проекты"), QStringLiteral("*.vlp"));
+        Dialogs.OpenFileDialog(TextsFolder(), QStringLiteral("Проекты"), QStringLiteral("*.vlp"));
     if (chosen.isEmpty())
         return;
     Sections opened;
@@ -238,6 +253,11 @@ void ProjectFiles::DropFiles(const QStringList& paths) {
     }
     if (!added.empty())
         Edits.AddDropped(std::move(added));
+    ShowRefused(refused, paths.size(), QStringLiteral("Не добавлено файлов: %1 из %2"));
+}
+
+void ProjectFiles::ShowRefused(const std::vector<Failure>& refused, qsizetype of,
+                               const QString& headline) {
     if (refused.empty())
         return;
     if (refused.size() == 1) {
@@ -248,7 +268,83 @@ void ProjectFiles::DropFiles(const QStringList& paths) {
     QStringList reasons;
     for (const Failure& failure : refused)
         reasons.append(failure.message());
-    Dialogs.MessageBox(
-        QStringLiteral("Не добавлено файлов: %1 из %2").arg(refused.size()).arg(paths.size()),
-        QStringLiteral("Ошибка..."), Icon::Critical, reasons.join(QLatin1Char('\n')));
+    Dialogs.MessageBox(headline.arg(refused.size()).arg(of), QStringLiteral("Ошибка..."),
+                       Icon::Critical, reasons.join(QLatin1Char('\n')));
+}
+
+QString ProjectFiles::TextsFolder() const {
+    return Data.ProjectPath.isEmpty() ? ProjectDialogFolder(Data.ProgramFolder)
+                                      : PathFromBytes(FolderOf(PathBytes(Data.ProjectPath)));
+}
+
+void ProjectFiles::AddFiles() {
+    const QStringList paths =
+        Dialogs.OpenFilesDialog(TextsFolder(), QStringLiteral("Тексты"), QStringLiteral("*.txt"));
+    if (!paths.isEmpty())
+        DropFiles(paths);
+}
+
+namespace {
+
+// A file name that every system takes for a section's name: the characters no file name
+// of Windows may hold, and control characters, as "_"; no dot or space at its end; a
+// device's name of Windows (CON, NUL, COM1, ...) given a "_"; an empty name as "Раздел".
+QString FileNameFor(const QString& name) {
+    QString file;
+    for (const QChar c : name)
+        file += c.unicode() < 0x20 || QStringLiteral("<>:\"/\\|?*").contains(c) ? QChar(u'_') : c;
+    // Short enough for every file system, with room for a number and the ending.
+    file.truncate(200);
+    while (file.endsWith(QLatin1Char('.')) || file.endsWith(QLatin1Char(' ')))
+        file.chop(1);
+    if (file.isEmpty())
+        file = QStringLiteral("Раздел");
+    static const QRegularExpression device(
+        QStringLiteral("^(con|prn|aux|nul|com[1-9]|lpt[1-9])(\\..*)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (device.match(file).hasMatch())
+        file += QLatin1Char('_');
+    return file;
+}
+
+} // namespace
+
+void ProjectFiles::ExportSections() {
+    const QString folder = Dialogs.FolderDialog(TextsFolder());
+    if (folder.isEmpty())
+        return;
+    // Each name once, whatever its letters' case, as Windows and a stick's file system see
+    // names: the second of a name is "Имя (2).txt".
+    const Sections& sections = Data.ProjectSections;
+    QStringList names, taken;
+    for (int i = 0; i <= sections.HighestIndex(); ++i) {
+        const QString base = FileNameFor(sections[i].Name);
+        QString name = base + QStringLiteral(".txt");
+        for (int n = 2; taken.contains(name.toCaseFolded()); ++n)
+            name = base + QStringLiteral(" (%1).txt").arg(n);
+        taken.append(name.toCaseFolded());
+        names.append(name);
+    }
+    int existing = 0;
+    for (const QString& name : names)
+        existing += PathExists(folder + QLatin1Char('/') + name) ? 1 : 0;
+    if (existing > 0 &&
+        Dialogs.Choose(QStringLiteral("В папке «") + folder.section(QLatin1Char('/'), -1) +
+                           QStringLiteral("» уже есть файлов с такими именами: %1. Заменить их?")
+                               .arg(existing),
+                       QStringLiteral("Заменить"),
+                       QStringLiteral("Отмена")) != Toolkit::Choice::First)
+        return;
+    std::vector<Failure> refused;
+    for (int i = 0; i <= sections.HighestIndex(); ++i) {
+        const QString path = folder + QLatin1Char('/') + names[i];
+        try {
+            TextFileWriter file(path, sections[i].Text.size() + 2);
+            file.WriteLine(sections[i].Text);
+            file.Commit();
+        } catch (...) {
+            refused.push_back(CaughtFailure(path));
+        }
+    }
+    ShowRefused(refused, names.size(), QStringLiteral("Не записано файлов: %1 из %2"));
 }

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "failure.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 namespace velmora {
 struct Support;
@@ -29,9 +33,18 @@ public:
     void OpenProject();
     // Saves to the project path, or to one asked for where there is none yet.
     void SaveOrAsk();
+    // Before the project is left (another opened, the window closed): where the table holds
+    // changes the file does not, asks whether to save them. False where the user cancelled,
+    // or the save failed or was cancelled: the project stays open.
+    bool ChangesKept();
     // Each dropped file appends a section, in order, as one change; the files refused are
     // named together afterwards.
     void DropFiles(const QStringList& paths);
+    // Text files chosen in a dialog, added as dropped files are.
+    void AddFiles();
+    // Each section written as a text file of its own into a folder chosen in a dialog,
+    // named after the section; asked once before files of those names are replaced.
+    void ExportSections();
     // Refills the list from the sections, with no line selected.
     void Reload();
 
@@ -45,6 +58,11 @@ private:
     void RememberProject();
     // Saves to the project path, reporting a failure; the program goes on.
     void Save();
+    // Where the file dialogs for the project's texts open: the project's folder, else the
+    // start-up dialog's.
+    QString TextsFolder() const;
+    // Shows the failures of a step over several files, each named, as one message.
+    void ShowRefused(const std::vector<Failure>& refused, qsizetype of, const QString& headline);
 
     velmora::Support& Data;
     Toolkit& Dialogs;

@@ -10,7 +10,11 @@
 #include <QUrl>
 
 QString ProjectDialogFolder(const QString& programFolder) {
-    if (!platform::InstalledProgramsFolder(QDir::cleanPath(programFolder)) &&
+    // A build of a checkout (its CMakeCache.txt in the folder above the programs) is no
+    // place for a project either: it goes with the next clean build.
+    const bool built =
+        PathExists(QDir::cleanPath(programFolder + QStringLiteral("/../CMakeCache.txt")));
+    if (!built && !platform::InstalledProgramsFolder(QDir::cleanPath(programFolder)) &&
         platform::CanWriteIn(programFolder))
         return programFolder;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

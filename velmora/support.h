@@ -35,7 +35,7 @@ struct Support {
 // may write there (a checkout, a copy of the programs), else the user's documents folder,
 // else the home folder. An installed program's folder (under /usr, /opt and the other
 // folders of the system; on Windows the installer's) is never offered, not even to root or
-// to the user who installed it: it takes no file of a user.
+// to the user who installed it: it takes no file of a user; nor is a checkout's build.
 QString ProjectDialogFolder(const QString& programFolder);
 
 // The project the command line names: the argument as it is, or, where it is a file's

@@ -20,6 +20,11 @@ void TableEdits::Delete(int index) {
     Do(std::make_unique<DeleteCommand>(index));
 }
 
+void TableEdits::Rename(int index, const QString& name) {
+    if (Data.ProjectSections[index].Name != name)
+        Do(std::make_unique<RenameCommand>(index, name));
+}
+
 void TableEdits::Move(int from, int to) {
     Do(std::make_unique<MoveCommand>(from, to));
 }

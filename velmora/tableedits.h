@@ -23,6 +23,8 @@ public:
 
     void Add(const QString& name);
     void Delete(int index);
+    // Gives the section at `index` the name `name`, where it has another.
+    void Rename(int index, const QString& name);
     // Moves the section at `from` to the place `to`; the line stays where the keyboard is.
     void Move(int from, int to);
     // Sections made from dropped files, added after the last one as one change.
