@@ -8,23 +8,28 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringList>
 
 QString UserCodeTableFolder() {
     return platform::UserConfigFolder();
 }
 
-CodeTable LoadCodeTable(const QString& programFolder) {
+QString CodeTablePath(const QString& programFolder) {
     // The table beside the programs wins: that is where an installed system keeps it.
-    QString path = programFolder + QLatin1Char('/') + CodeTableFileName;
-    if (!PathExists(path)) {
-        const QString user = UserCodeTableFolder() + QLatin1Char('/') + CodeTableFileName;
-        if (!PathExists(user))
-            throw Failure(
-                QCoreApplication::translate("Failure", "There is no code table here, nor in %1")
-                    .arg(user),
-                path);
-        path = user;
-    }
+    const QString path = programFolder + QLatin1Char('/') + CodeTableFileName;
+    if (PathExists(path))
+        return path;
+    const QString user = UserCodeTableFolder() + QLatin1Char('/') + CodeTableFileName;
+    if (!PathExists(user))
+        throw Failure(
+            QCoreApplication::translate("Failure", "There is no code table here, nor in %1")
+                .arg(user),
+            path);
+    return user;
+}
+
+CodeTable LoadCodeTable(const QString& programFolder) {
+    const QString path = CodeTablePath(programFolder);
     QFile file(path);
     OpenRegularForReading(file);
     CodeTable table;
@@ -60,4 +65,37 @@ QByteArray RecodeText(const CodeTable& table, QStringView text) {
     QByteArray bytes;
     AppendRecoded(bytes, table, text);
     return bytes;
+}
+
+InverseTable InverseOf(const CodeTable& table) {
+    InverseTable inverse;
+    for (int code = 0; code < 256; ++code)
+        inverse.Codes[table.Entries[size_t(code)]].append(char(code));
+    return inverse;
+}
+
+QString ReadBack(const InverseTable& inverse, QByteArrayView bytes, qsizetype* marked) {
+    QString text;
+    text.reserve(bytes.size());
+    for (const char b : bytes) {
+        const QByteArray& codes = inverse.Codes[static_cast<unsigned char>(b)];
+        if (codes.size() == 1) {
+            text += FromCodePage(codes);
+            continue;
+        }
+        // What the notebook cannot tell apart, or shows for no character of the user's.
+        QString mark =
+            QStringLiteral("⟨0x") +
+            QString::number(static_cast<unsigned char>(b), 16).toUpper().rightJustified(2, u'0');
+        if (!codes.isEmpty()) {
+            QStringList characters;
+            for (const char code : codes)
+                characters.append(FromCodePage(QByteArrayView(&code, 1)));
+            mark += QStringLiteral(": ") + characters.join(QLatin1Char('|'));
+        }
+        text += mark + QStringLiteral("⟩");
+        if (marked)
+            ++*marked;
+    }
+    return text;
 }

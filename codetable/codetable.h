@@ -19,9 +19,13 @@ inline const QString CodeTableFileName = QStringLiteral("Table.dec");
 // configuration folder ($XDG_CONFIG_HOME, by default ~/.config).
 QString UserCodeTableFolder();
 
-// Reads the code table from Table.dec in `programFolder` or, when none lies there, from the
-// one in UserCodeTableFolder(): its first 256 bytes, the rest ignored. Fails, naming the file,
-// when it is unreadable or shorter than 256 bytes, and naming both places when neither has one.
+// Where LoadCodeTable reads the table: Table.dec in `programFolder` or, when none lies there,
+// the one in UserCodeTableFolder(). Fails, naming both places, when neither has one.
+QString CodeTablePath(const QString& programFolder);
+
+// Reads the code table from CodeTablePath(programFolder): its first 256 bytes, the rest
+// ignored. Fails, naming the file, when it is unreadable or shorter than 256 bytes, and
+// naming both places when neither has one.
 CodeTable LoadCodeTable(const QString& programFolder);
 
 // Each byte b becomes entry b of the table; the result has the same length.
@@ -33,3 +37,16 @@ QByteArray RecodeText(const CodeTable& table, QStringView text);
 
 // The same, appended to `bytes`; on a failure `bytes` may hold part of the text.
 void AppendRecoded(QByteArray& bytes, const CodeTable& table, QStringView text);
+
+// The way back from the notebook's bytes: for each byte, the Windows-1251 codes that the
+// table gives it, in ascending order; none where no character becomes that byte, several
+// where characters share it.
+struct InverseTable {
+    std::array<QByteArray, 256> Codes;
+};
+InverseTable InverseOf(const CodeTable& table);
+
+// The notebook's bytes read back as text: a byte of one character as that character; a
+// byte of none, or one that several characters share, as a mark that says so ("⟨0xA8⟩",
+// "⟨0xA8: Ё|Е⟩"), counted in `marked` where it is given.
+QString ReadBack(const InverseTable& inverse, QByteArrayView bytes, qsizetype* marked = nullptr);

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 scripts/build.sh --tests fuzz
 work=build/fuzz/work
-for target in project linereader linjo image trasko recentlist; do
+for target in project linereader linjo image trasko recentlist readback roundtrip; do
     corpus=$work/$target
     seeds=tests/fuzz/corpus/$target
     if [ ! -d "$seeds" ] || [ -z "$(ls -A "$seeds")" ]; then

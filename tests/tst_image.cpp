@@ -1,13 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "codepage.h"
+#include "codetable.h"
+#include "commandline.h"
 #include "compile.h"
 #include "failure.h"
 #include "fileerrorbox.h"
 #include "fixtures.h"
 #include "image.h"
+#include "projectfile.h"
+#include "readback.h"
 #include "scriptedtoolkit.h"
 #include "sections.h"
 
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,6 +55,11 @@ struct CompileFixture {
     }
     void Compile() { Compile(ProjectPath()); }
 };
+
+// Saves the fixture's sections as its project.
+void SaveFixtureProject(CompileFixture& f) {
+    SaveProject(f.Table, f.ProjectPath());
+}
 
 // The reversed table's byte for a character below 128.
 char R(char c) {
@@ -283,6 +296,221 @@ private slots:
         QCOMPARE(ReadBytes(f.ImageFile()), QByteArray("\xFD\x00\x05"
                                                       "a b \r\n",
                                                       9));
+    }
+
+    // Read back through the table it was compiled with, an image gives each entry's offset,
+    // name and text as the compiler laid them out: with the identity table, and with tables
+    // where a space, the marker and the separator stand for other characters, and names
+    // hold the bytes that end a name.
+    void anImageReadsBackAsItWasCompiled_data() {
+        QTest::addColumn<QByteArray>("table");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("identity") << AllBytes() << QStringList{"Введение", "", "Part two"};
+        QTest::newRow("reversed") << ReversedTable() << QStringList{"a b", "э", "x"};
+        QByteArray awkward = AllBytes();
+        // A space becomes the marker, "a" the separator and "э" an "a": names that hold
+        // spaces look like the end of an entry and the next one.
+        std::swap(awkward[0xFD], awkward['a']);
+        std::swap(awkward[' '], awkward['a']);
+        QTest::newRow("a name's bytes look like the next entry")
+            << awkward << QStringList{"bay\x01\x10", "a э", "", "q"};
+    }
+    void anImageReadsBackAsItWasCompiled() {
+        QFETCH(QByteArray, table);
+        QFETCH(QStringList, names);
+        Sections sections;
+        ResetSections(sections);
+        for (int i = 0; i < names.size(); ++i) {
+            if (i > 0)
+                AppendSection(sections, QString());
+            sections[i].Name = names[i];
+            sections[i].Text = QStringLiteral("Текст %1 ").arg(i).repeated(i);
+        }
+        (void)RecalcOffsets(sections);
+        CodeTable codes;
+        std::copy(table.begin(), table.end(), codes.Entries.begin());
+        const QByteArray image = BuildImage(sections, codes);
+        const ImageContents contents = ReadImage(image, codes.Entries[' ']);
+        const ImageLayout layout = LayoutOf(sections);
+        QCOMPARE(contents.Size, image.size());
+        QCOMPARE(contents.TableOfContents, layout.TableOfContents);
+        QCOMPARE(contents.Entries.size(), size_t(names.size()));
+        const InverseTable inverse = InverseOf(codes);
+        for (int i = 0; i < names.size(); ++i) {
+            QCOMPARE(contents.Entries[size_t(i)].Offset, layout.Starts[size_t(i)]);
+            QCOMPARE(ReadBack(inverse, contents.Entries[size_t(i)].Name), names[i]);
+            QCOMPARE(ReadBack(inverse, contents.Entries[size_t(i)].Text), sections[i].Text);
+        }
+    }
+
+    // Bytes that are no image of the format are named with their first fault.
+    void whatIsNoImageIsNamed_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("empty") << QByteArray() << "no entry marker at byte 0";
+        QTest::newRow("another file") << QByteArray("hello\r\n") << "no entry marker at byte 0";
+        // One entry named "A": its text at byte 6.
+        const QByteArray whole("\xFD\x00\x06\x41\x42\x20x \r\n", 10);
+        QTest::newRow("cut before its text")
+            << whole.left(6) << "the first offset points to byte 6, outside the file";
+        QTest::newRow("a table of contents past the file")
+            << QByteArray("\xFD\x7F\xFF\x41\x20x \r\n", 9)
+            << "the first offset points to byte 32767, outside the file";
+        QTest::newRow("a table of contents that ends elsewhere")
+            << QByteArray("\xFD\x00\x05\x41\x42x \r\n", 9)
+            << "the table of contents does not end where the first offset says, at byte 5";
+        QTest::newRow("no separator") << QByteArray("\xFD\x00\x05\x41\x20xy\r\n", 9)
+                                      << "no separator after the text that ends at byte 6";
+        QTest::newRow("no CR LF") << QByteArray("\xFD\x00\x05\x41\x20x \n\n", 9)
+                                  << "no CR LF at byte 7, the end";
+    }
+    void whatIsNoImageIsNamed() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, fault);
+        const std::optional<Failure> failure = Caught([&] { (void)ReadImage(bytes, ' '); });
+        QVERIFY(failure);
+        QCOMPARE(failure->reason(), "Not an image of the notebook: " + fault);
+    }
+
+    // Without a window: --compile writes what the compile button writes, or reports each
+    // failure in one line with the compile's own words, status 1 and no image; --show reads
+    // the image back, marking what the notebook cannot tell apart.
+    void theCommandLineCompilesAndShows_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("compiled") << ""
+                                  << "";
+        QTest::newRow("a path too short") << "short path"
+                                          << "too short to name an image";
+        QTest::newRow("too much") << "overflow"
+                                  << "at most 32767 fit";
+        QTest::newRow("a table too short") << "short table"
+                                           << "holds 10 bytes; it needs 256";
+        QTest::newRow("no project") << "no project"
+                                    << "Cannot open for reading";
+        QTest::newRow("nowhere to write") << "closed output"
+                                          << "Cannot open for writing";
+    }
+    void theCommandLineCompilesAndShows() {
+        QFETCH(QString, setting);
+        QFETCH(QString, failure);
+        CompileFixture f;
+        f.Fill({"Intro", "ёлка"}, {"Hello", "ёж"});
+        if (setting == "overflow")
+            f.Table[0].Text = QString(33000, u'x');
+        if (setting != "no project")
+            SaveFixtureProject(f);
+        if (setting == "short table")
+            WriteCodeTable(f.ProgramDir.path(), QByteArray(10, 'x'));
+        const QString output =
+            setting == "closed output" ? f.ProjectDir.filePath("none/book.bin") : QString();
+        QBuffer errors;
+        errors.open(QIODevice::WriteOnly);
+        // A project named "abc" in the folder it is run in.
+        const QString earlier = QDir::currentPath();
+        if (setting == "short path") {
+            QVERIFY(QDir::setCurrent(f.ProjectDir.path()));
+            QVERIFY(QFile::rename(f.ProjectPath(), "abc"));
+        }
+        const int status = CompileProject(setting == "short path" ? "abc" : f.ProjectPath(), output,
+                                          f.ProgramDir.path(), errors);
+        QDir::setCurrent(earlier);
+        if (!failure.isEmpty()) {
+            QCOMPARE(status, 1);
+            const QByteArray line = errors.data();
+            QVERIFY2(line.startsWith("velmora: ") && line.contains(failure.toUtf8()) &&
+                         line.endsWith('\n') && line.count('\n') == 1,
+                     line.constData());
+            QVERIFY(!QFile::exists(f.ImageFile()));
+            return;
+        }
+        QCOMPARE(status, 0);
+        QCOMPARE(errors.data(), QByteArray());
+        const QByteArray compiled = ReadBytes(f.ImageFile());
+        QFile::remove(f.ImageFile());
+        f.Compile();
+        QCOMPARE(compiled, ReadBytes(f.ImageFile()));
+
+        // The reversed table gives every character a byte of its own: nothing marked. A
+        // table where "ё" and "е" share a byte marks each "ё" and "е".
+        for (const bool shared : {false, true}) {
+            if (shared) {
+                QByteArray table = ReversedTable();
+                table[0xB8] = table[0xE5];
+                WriteCodeTable(f.ProgramDir.path(), table);
+                QCOMPARE(CompileProject(f.ProjectPath(), {}, f.ProgramDir.path(), errors), 0);
+            }
+            QBuffer out;
+            out.open(QIODevice::WriteOnly);
+            QCOMPARE(ShowImage(f.ImageFile(), f.ProgramDir.path(), true, out, errors), 0);
+            const QJsonObject shown = QJsonDocument::fromJson(out.data()).object();
+            QCOMPARE(shown["sections"].toInt(), 2);
+            QCOMPARE(shown["tableOfContents"].toInt(), 17);
+            QCOMPARE(shown["size"].toInt(), 17 + 6 + 3 + 2);
+            QCOMPARE(shown["room"].toInt(), 32767 - 23);
+            QCOMPARE(shown["table"].toString(), f.ProgramDir.filePath("Table.dec"));
+            const QJsonObject second = shown["entries"].toArray()[1].toObject();
+            QCOMPARE(second["offset"].toInt(), 23);
+            const QString mark = QStringLiteral("⟨0x1A: ё|е⟩");
+            QCOMPARE(second["name"].toString(), shared ? mark + "лка" : QStringLiteral("ёлка"));
+            QCOMPARE(second["text"].toString(), shared ? mark + "ж" : QStringLiteral("ёж"));
+            QCOMPARE(shown["marked"].toInt(), shared ? 2 : 0);
+        }
+        QBuffer plain;
+        plain.open(QIODevice::WriteOnly);
+        QCOMPARE(ShowImage(f.ImageFile(), f.ProgramDir.path(), false, plain, errors), 0);
+        QVERIFY2(plain.data().contains("#2 at 23: " + QStringLiteral("⟨0x1A: ё|е⟩лка").toUtf8()),
+                 plain.data().constData());
+        QVERIFY2(plain.data().endsWith("marked: 2 bytes\n"), plain.data().constData());
+    }
+
+    // The arguments: a path of several words, --output and --json where they stand; a file
+    // named by all the arguments together is a project to open.
+    void theCommandLineIsRead_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<bool>("json");
+        const int none = int(CommandLineRun::Kind::None),
+                  compile = int(CommandLineRun::Kind::Compile),
+                  show = int(CommandLineRun::Kind::Show);
+        QTest::newRow("a project") << QStringList{"book.vlp"} << none << ""
+                                   << "" << false;
+        QTest::newRow("compile") << QStringList{"--compile", "my", "book.vlp"} << compile
+                                 << "my book.vlp"
+                                 << "" << false;
+        QTest::newRow("compile to")
+            << QStringList{"--compile", "book.vlp", "--output", "out", "x.bin"} << compile
+            << "book.vlp"
+            << "out x.bin" << false;
+        QTest::newRow("compile nothing") << QStringList{"--compile"} << none << ""
+                                         << "" << false;
+        QTest::newRow("compile to nowhere")
+            << QStringList{"--compile", "book.vlp", "--output"} << none << "book.vlp"
+            << "" << false;
+        QTest::newRow("show") << QStringList{"--show", "book.bin"} << show << "book.bin"
+                              << "" << false;
+        QTest::newRow("show as JSON")
+            << QStringList{"--show", "--json", "a", "b.bin"} << show << "a b.bin"
+            << "" << true;
+        QTest::newRow("show as JSON, last")
+            << QStringList{"--show", "b.bin", "--json"} << show << "b.bin"
+            << "" << true;
+    }
+    void theCommandLineIsRead() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, kind);
+        QFETCH(QString, file);
+        QFETCH(QString, output);
+        QFETCH(bool, json);
+        const CommandLineRun run = RunAskedFor(arguments);
+        QCOMPARE(int(run.What), kind);
+        if (kind == int(CommandLineRun::Kind::None))
+            return;
+        QCOMPARE(run.File, file);
+        QCOMPARE(run.Output, output);
+        QCOMPARE(run.Json, json);
     }
 };
 

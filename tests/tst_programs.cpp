@@ -72,6 +72,56 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("book.vlp")));
     }
 
+    // Velmora compiles a project and shows an image for a script, with no display at all:
+    // nothing printed and status 0 on success, one line and status 1 on a failure.
+    void velmoraCompilesAndShowsWithoutADisplay() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows always has its display");
+#endif
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("config/velmora");
+        QByteArray identity;
+        for (int i = 0; i < 256; ++i)
+            identity.append(char(i));
+        QFile table(dir.filePath("config/velmora/Table.dec"));
+        QVERIFY(table.open(QIODevice::WriteOnly) && table.write(identity) == 256);
+        table.close();
+        QFile project(dir.filePath("my book.vlp"));
+        QVERIFY(project.open(QIODevice::WriteOnly) && project.write("0\r\n00000Text\r\nName\r\n"));
+        project.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(name);
+        environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        const auto run = [&](const QStringList& arguments, QByteArray& out, QByteArray& errors) {
+            QProcess process;
+            process.setProcessEnvironment(environment);
+            process.setWorkingDirectory(dir.path());
+            process.start(VELMORA_PATH, arguments);
+            process.waitForFinished();
+            out = process.readAllStandardOutput();
+            errors = process.readAllStandardError();
+            return process.exitCode();
+        };
+        QByteArray out, errors;
+        QCOMPARE(run({"--compile", "my", "book.vlp"}, out, errors), 0);
+        QCOMPARE(out + errors, QByteArray());
+        QFile image(dir.filePath("my book.bin"));
+        QVERIFY(image.open(QIODevice::ReadOnly));
+        // One entry named "Name": its text "Text" at byte 8.
+        QCOMPARE(image.readAll(), QByteArray("\xFD\x00\x08Name Text \r\n", 15));
+        QCOMPARE(run({"--show", "my", "book.bin"}, out, errors), 0);
+        QVERIFY2(out.startsWith("my book.bin: 15 bytes, table of contents 8 bytes, 1 sections") &&
+                     out.contains("#1 at 8: Name\n  Text\n"),
+                 out.constData());
+        QCOMPARE(run({"--compile", "missing.vlp"}, out, errors), 1);
+        QVERIFY2(errors.startsWith("velmora: missing.vlp: ") && errors.count('\n') == 1,
+                 errors.constData());
+        QCOMPARE(run({"--show", "my", "book.vlp"}, out, errors), 1);
+        QCOMPARE(errors, QByteArray("velmora: my book.vlp: Not an image of the notebook: no entry "
+                                    "marker at byte 0\n"));
+    }
+
     // What saves killed part way left in the user's cache folder goes at the next start of
     // any of the three programs, whatever that run then does; one just made, or one that is
     // not a save's (its name says), stays.

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QUrl>
 #include <QtGlobal>
@@ -51,6 +52,8 @@ qint64 AvailableMemory();
 // The program's arguments joined by single spaces into the one name they give, as the system
 // takes them: a name with spaces needs no quotes.
 QString JoinedArguments(int argc, char** argv);
+// The program's arguments one by one, after the program's name, as the system takes them.
+QStringList Arguments(int argc, char** argv);
 
 // The user's own folder of the system's configuration, where a code table of the user's own
 // lies: ~/.config/velmora on POSIX systems, %APPDATA%\Velmora on Windows.

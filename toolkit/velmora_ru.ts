@@ -4,17 +4,17 @@
 <context>
     <name>Failure</name>
     <message>
-        <location filename="../codetable/codetable.cpp" line="23"/>
+        <location filename="../codetable/codetable.cpp" line="25"/>
         <source>There is no code table here, nor in %1</source>
         <translation>Здесь нет таблицы кодов, и в %1 тоже</translation>
     </message>
     <message>
-        <location filename="../codetable/codetable.cpp" line="34"/>
+        <location filename="../codetable/codetable.cpp" line="39"/>
         <source>Cannot read the code table: %1</source>
         <translation>Не удаётся прочитать таблицу кодов: %1</translation>
     </message>
     <message>
-        <location filename="../codetable/codetable.cpp" line="39"/>
+        <location filename="../codetable/codetable.cpp" line="44"/>
         <source>The code table holds %1 bytes; it needs 256</source>
         <translation>В таблице кодов %1 байт, а нужно 256</translation>
     </message>
@@ -129,6 +129,7 @@
     </message>
     <message>
         <location filename="../textfile/textfile.cpp" line="26"/>
+        <location filename="../velmora/commandline.cpp" line="40"/>
         <source>Cannot read: %1</source>
         <translation>Не удаётся прочитать: %1</translation>
     </message>
@@ -224,6 +225,41 @@
         <location filename="../textfile/platform/filecalls_win.cpp" line="135"/>
         <source>the file is read-only</source>
         <translation>файл только для чтения</translation>
+    </message>
+    <message>
+        <location filename="../image/readback.cpp" line="18"/>
+        <source>Not an image of the notebook: %1</source>
+        <translation>Это не образ для записной книжки: %1</translation>
+    </message>
+    <message>
+        <location filename="../image/readback.cpp" line="33"/>
+        <source>no entry marker at byte %1</source>
+        <translation>нет метки записи в байте %1</translation>
+    </message>
+    <message>
+        <location filename="../image/readback.cpp" line="38"/>
+        <source>the first offset points to byte %1, outside the file</source>
+        <translation>первое смещение указывает на байт %1, за пределами файла</translation>
+    </message>
+    <message>
+        <location filename="../image/readback.cpp" line="66"/>
+        <source>its table of contents can be read in too many ways, from byte %1</source>
+        <translation>его оглавление можно прочесть слишком многими способами, с байта %1</translation>
+    </message>
+    <message>
+        <location filename="../image/readback.cpp" line="78"/>
+        <source>the table of contents does not end where the first offset says, at byte %1</source>
+        <translation>оглавление не кончается там, где говорит первое смещение, в байте %1</translation>
+    </message>
+    <message>
+        <location filename="../image/readback.cpp" line="93"/>
+        <source>no separator after the text that ends at byte %1</source>
+        <translation>нет разделителя после текста, который кончается в байте %1</translation>
+    </message>
+    <message>
+        <location filename="../image/readback.cpp" line="98"/>
+        <source>no CR LF at byte %1, the end</source>
+        <translation>нет CR LF в байте %1, в конце</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 // Velmora: keeps a project of named sections of text and compiles it into the image that
 // goes to the notebook.
 
+#include "commandline.h"
 #include "frmbrowse.h"
 #include "platform.h"
 #include "program.h"
@@ -17,11 +18,19 @@
 namespace {
 const char Usage[] =
     "Usage: velmora [PROJECT]\n"
+    "       velmora --compile PROJECT [--output IMAGE]\n"
+    "       velmora --show [--json] IMAGE\n"
     "Opens the project file PROJECT (.vlp) in the browse window, where its sections are\n"
     "edited, saved and compiled into the notebook's image. Without PROJECT it asks for the\n"
     "name of a new project file. All arguments are joined by single spaces into one path.\n"
     "A project that cannot be read at the start is reported in a message and on standard\n"
-    "error as \"velmora: PATH: REASON\"; the exit status is then 1.\n";
+    "error as \"velmora: PATH: REASON\"; the exit status is then 1.\n"
+    "--compile writes the image of PROJECT (beside it, or IMAGE) without a window, as the\n"
+    "compile button does, and prints nothing on success.\n"
+    "--show prints IMAGE read back through the code table, in UTF-8 (as JSON with --json):\n"
+    "each entry's number, offset, name and text, with the bytes that no character or\n"
+    "several characters have marked. Both print \"velmora: PATH: REASON\" on standard\n"
+    "error and exit with 1 on failure.\n";
 }
 
 int main(int argc, char** argv) {
@@ -32,6 +41,20 @@ int main(int argc, char** argv) {
         AnswerOnParentConsole();
         std::fputs(answer.constData(), stdout);
         return 0;
+    }
+    // A compile or a look at an image for a script: no window, and no display needed.
+    if (const CommandLineRun run = RunAskedFor(platform::Arguments(argc, argv));
+        run.What != CommandLineRun::Kind::None) {
+        AnswerOnParentConsole();
+        int qtArgc = 1;
+        QCoreApplication app(qtArgc, argv);
+        RemoveLeftPartialCopies();
+        QFile out, errors;
+        out.open(stdout, QIODevice::WriteOnly);
+        errors.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+        return run.What == CommandLineRun::Kind::Compile
+                   ? CompileProject(run.File, run.Output, ProgramFolder(), errors)
+                   : ShowImage(run.File, ProgramFolder(), run.Json, out, errors);
     }
     PrepareForNoDisplay();
     // Qt sees the program's name only: no argument is taken for one of its options.

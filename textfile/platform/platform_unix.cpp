@@ -107,6 +107,13 @@ QString JoinedArguments(int argc, char** argv) {
     return PathFromBytes(joined);
 }
 
+QStringList Arguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(PathFromBytes(argv[i]));
+    return arguments;
+}
+
 QString UserConfigFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/velmora");

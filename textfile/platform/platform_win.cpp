@@ -177,15 +177,19 @@ FileLock::~FileLock() {
         CloseHandle(HANDLE(Handle));
 }
 
-QString JoinedArguments(int, char**) {
+QStringList Arguments(int, char**) {
     // The wide command line: the narrow one holds only what the ANSI code page can say.
     int count = 0;
     LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    QStringList joined;
+    QStringList each;
     for (int i = 1; arguments && i < count; ++i)
-        joined.append(QString::fromWCharArray(arguments[i]));
+        each.append(QDir::fromNativeSeparators(QString::fromWCharArray(arguments[i])));
     LocalFree(arguments);
-    return QDir::fromNativeSeparators(joined.join(QLatin1Char(' ')));
+    return each;
+}
+
+QString JoinedArguments(int argc, char** argv) {
+    return Arguments(argc, argv).join(QLatin1Char(' '));
 }
 
 } // namespace platform
