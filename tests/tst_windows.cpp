@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -34,6 +35,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
@@ -474,6 +476,32 @@ private slots:
         QVERIFY(marked);
     }
 
+    // A character without a Windows-1251 code is marked in the text as it is typed: a red
+    // wavy underline under it alone.
+    void aCharacterWithoutACodeIsMarkedAsItIsTyped() {
+        WindowFixture f;
+        f.Start();
+        f.Select(0);
+        QList<std::pair<int, int>> marked;
+        WhenModal([&](QWidget* modal) {
+            auto* text = modal->findChild<QPlainTextEdit*>(QStringLiteral("TxtEdit"));
+            QVERIFY(text);
+            text->selectAll();
+            text->insertPlainText(QStringLiteral("ab→cd€"));
+            for (const QTextLayout::FormatRange& range :
+                 text->document()->firstBlock().layout()->formats())
+                if (range.format.underlineStyle() == QTextCharFormat::WaveUnderline &&
+                    range.format.underlineColor() == QColor(Qt::red))
+                    marked.append({range.start, range.length});
+            // The save after the closing names the character too.
+            WhenModal([](QWidget* box) { box->close(); });
+            modal->close();
+        });
+        QTest::keyClick(TopList(f.Browse), Qt::Key_Return);
+        // "€" has a code (0x88); "→" has none.
+        QCOMPARE(marked, (QList<std::pair<int, int>>{{2, 1}}));
+    }
+
     // Ctrl+F asks for the text and selects the line that holds it; F3 goes on.
     void ctrlFFindsALine() {
         WindowFixture f;
@@ -854,8 +882,9 @@ private slots:
         QContextMenuEvent event(QContextMenuEvent::Mouse, blank,
                                 list->viewport()->mapToGlobal(blank));
         QApplication::sendEvent(list->viewport(), &event);
-        QCOMPARE(enabled, (QStringList{"Найти…", "Размер образа…", "Открыть проект…", "Добавить",
-                                       "Добавить файлы…", "Сохранить разделы в папку…"}));
+        QCOMPARE(enabled,
+                 (QStringList{"Найти…", "Размер образа…", "Открыть проект…", "Добавить",
+                              "Добавить файлы…", "Сохранить разделы в папку…"}));
         QCOMPARE(asked, QStringLiteral("Введите имя раздела"));
     }
 

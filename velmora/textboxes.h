@@ -8,11 +8,14 @@
 // program owning the clipboard (nothing copied since the desktop started, or its owner
 // gone), Qt's own paste into a text edit reads data that is not there and ends the program.
 
+// The text box also marks, as the user types, each character that has no Windows-1251 code
+// (a red wavy underline): such a text cannot be saved, and is better seen at once than named
+// when the editor closes.
 class SectionTextEdit : public QPlainTextEdit {
     Q_OBJECT
 
 public:
-    using QPlainTextEdit::QPlainTextEdit;
+    explicit SectionTextEdit(QWidget* parent = nullptr);
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
