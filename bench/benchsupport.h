@@ -31,6 +31,7 @@ public:
         return {};
     }
     QString FolderDialog(const QString&) override { return {}; }
+    void ShowImage(const ImageView&, const std::function<std::optional<ImageView>()>&) override {}
     SaveAnswer AskToSave(const QString&) override { return SaveAnswer::Cancel; }
     Choice Choose(const QString&, const QString&, const QString&) override { return Choice::First; }
 };

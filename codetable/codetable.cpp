@@ -75,12 +75,19 @@ InverseTable InverseOf(const CodeTable& table) {
 }
 
 QString ReadBack(const InverseTable& inverse, QByteArrayView bytes, qsizetype* marked) {
-    QString text;
-    text.reserve(bytes.size());
+    ReadBackText back = ReadBackMarked(inverse, bytes);
+    if (marked)
+        *marked += back.Marks.size();
+    return back.Text;
+}
+
+ReadBackText ReadBackMarked(const InverseTable& inverse, QByteArrayView bytes) {
+    ReadBackText back;
+    back.Text.reserve(bytes.size());
     for (const char b : bytes) {
         const QByteArray& codes = inverse.Codes[static_cast<unsigned char>(b)];
         if (codes.size() == 1) {
-            text += FromCodePage(codes);
+            back.Text += FromCodePage(codes);
             continue;
         }
         // What the notebook cannot tell apart, or shows for no character of the user's.
@@ -93,9 +100,9 @@ QString ReadBack(const InverseTable& inverse, QByteArrayView bytes, qsizetype* m
                 characters.append(FromCodePage(QByteArrayView(&code, 1)));
             mark += QStringLiteral(": ") + characters.join(QLatin1Char('|'));
         }
-        text += mark + QStringLiteral("⟩");
-        if (marked)
-            ++*marked;
+        mark += QStringLiteral("⟩");
+        back.Marks.append({back.Text.size(), mark.size()});
+        back.Text += mark;
     }
-    return text;
+    return back;
 }

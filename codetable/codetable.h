@@ -3,9 +3,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 #include <array>
+#include <utility>
 
 // For each of the 256 codes of Windows-1251, the byte the notebook shows in its place.
 struct CodeTable {
@@ -50,3 +52,9 @@ InverseTable InverseOf(const CodeTable& table);
 // byte of none, or one that several characters share, as a mark that says so ("⟨0xA8⟩",
 // "⟨0xA8: Ё|Е⟩"), counted in `marked` where it is given.
 QString ReadBack(const InverseTable& inverse, QByteArrayView bytes, qsizetype* marked = nullptr);
+// The same, with where each mark lies in the text: its start and its length.
+struct ReadBackText {
+    QString Text;
+    QList<std::pair<qsizetype, qsizetype>> Marks;
+};
+ReadBackText ReadBackMarked(const InverseTable& inverse, QByteArrayView bytes);

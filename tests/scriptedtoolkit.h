@@ -70,6 +70,17 @@ public:
         return FolderAnswers.isEmpty() ? QString() : FolderAnswers.takeFirst();
     }
 
+    // The images shown, and how many times "Открыть образ…" is pressed in each window.
+    QList<ImageView> Images;
+    int ImagesOpened = 0;
+    void ShowImage(const ImageView& view,
+                   const std::function<std::optional<ImageView>()>& open) override {
+        Images.append(view);
+        for (int i = 0; i < ImagesOpened; ++i)
+            if (const std::optional<ImageView> opened = open())
+                Images.append(*opened);
+    }
+
     SaveAnswer AskToSave(const QString& question) override {
         SaveQuestions.append(question);
         return SaveAnswers.isEmpty() ? SaveAnswer::Cancel : SaveAnswers.takeFirst();

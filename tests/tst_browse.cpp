@@ -78,6 +78,12 @@ struct BrowseFixture {
     }
 };
 
+// Every offset 0 again, as before a compile or an edit recomputes them.
+void ResetOffsets(Sections& sections) {
+    for (int i = 0; i <= sections.HighestIndex(); ++i)
+        sections[i].Offset = 0;
+}
+
 const QByteArray BookmarkNamespace = "http://www.freedesktop.org/standards/desktop-bookmarks";
 const QByteArray MimeNamespace = "http://www.freedesktop.org/standards/shared-mime-info";
 
@@ -1424,6 +1430,72 @@ private slots:
         QCOMPARE(f.Browse.UndoName(), QString());
         QCOMPARE(f.List.Lines, QStringList{" (0)"});
         QVERIFY(!f.Command2.IsEnabled);
+    }
+
+    // "Образ…" shows the image the project compiles to, read back through the code table:
+    // what the notebook shows otherwise than typed is counted, named and marked; nothing is
+    // written and the project's offsets stay. An image file opened there is held against the
+    // project's: the same, or where it first differs.
+    void theImageIsShownAsTheNotebookGetsIt_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("only the project") << ""
+                                          << "";
+        QTest::newRow("the compiled image") << "compiled"
+                                            << "совпадает с проектом";
+        QTest::newRow("another image") << "changed"
+                                       << "отличается с байта 29, раздел 2 «Ёж»";
+        QTest::newRow("no image") << "broken"
+                                  << "";
+    }
+    void theImageIsShownAsTheNotebookGetsIt() {
+        QFETCH(QString, file);
+        QFETCH(QString, source);
+        BrowseFixture f;
+        f.Start();
+        // "ё" (0xB8) and "е" (0xE5) on one byte, as devices without "ё" have it.
+        QByteArray table = AllBytes();
+        table[0xB8] = char(0xE5);
+        WriteCodeTable(f.Data.ProgramFolder, table);
+        Sections& sections = f.Data.ProjectSections;
+        sections[1].Name = QStringLiteral("Ёж");
+        sections[1].Text = QStringLiteral("ёлка");
+        const QString image = f.Dir.filePath("book.bin");
+        if (file == "compiled" || file == "changed") {
+            f.Browse.Command5Click();
+            if (file == "changed") {
+                QByteArray bytes = ReadBytes(image);
+                bytes[29] = 'x';
+                WriteBytes(image, bytes);
+            }
+        } else if (file == "broken") {
+            WriteBytes(image, "not an image\r\n");
+        }
+        ResetOffsets(sections);
+        const QStringList entries = FolderEntries(f.Dir.path());
+        f.Dialogs.OpenAnswers = {image};
+        f.Dialogs.ImagesOpened = file.isEmpty() ? 0 : 1;
+        f.Browse.ShowImage();
+        QCOMPARE(f.Dialogs.Images.size(), source.isEmpty() ? 1 : 2);
+        const ImageView& view = f.Dialogs.Images[0];
+        QCOMPARE(view.Heading,
+                 QStringLiteral("1 знак в 1 разделе будут показаны иначе: «ё» → «е»"));
+        QCOMPARE(view.Entries.size(), 3);
+        QCOMPARE(view.Entries[0].Offset, 22);
+        QCOMPARE(view.Entries[1].Offset, 28);
+        QCOMPARE(view.Entries[1].Name, QStringLiteral("Ёж"));
+        QCOMPARE(view.Entries[1].Text, QStringLiteral("⟨0xE5: ё|е⟩лка"));
+        QCOMPARE(view.Entries[1].TextMarks, (QList<std::pair<qsizetype, qsizetype>>{{0, 11}}));
+        QVERIFY(view.Entries[0].TextMarks.isEmpty());
+        if (!source.isEmpty())
+            QCOMPARE(f.Dialogs.Images[1].Source, image + ": " + source);
+        if (file == "broken")
+            CheckFileErrorBox(f.Dialogs.Messages, image, "Not an image of the notebook");
+        else
+            QVERIFY(f.Dialogs.Messages.isEmpty());
+        // Nothing written, and the offsets as the project had them.
+        QCOMPARE(FolderEntries(f.Dir.path()), entries);
+        QCOMPARE(sections[1].Offset, qint16(0));
     }
 
     // The room box says what the compiler would lay out, and writes nothing.

@@ -476,6 +476,49 @@ private slots:
         QVERIFY(marked);
     }
 
+    // Ctrl+B shows the image as the notebook gets it: the entries, and the selected one's
+    // text with what the notebook shows otherwise in red; "Открыть образ…" shows a file
+    // chosen from the disk, held against the project's image.
+    void theImageWindowMarksWhatIsShownOtherwise() {
+        WindowFixture f;
+        QByteArray table = AllBytes();
+        table[0xB8] = char(0xE5);
+        WriteCodeTable(f.Data.ProgramFolder, table);
+        WriteBytes(f.Project(), "1\r\n00000Hello\r\nIntro\r\n00005\xB8\xEB\xEA\xE0\r\nPart\r\n");
+        f.Start();
+        Button(f.Browse, "Command5")->click();
+        QString heading, source, marked;
+        QStringList lines;
+        WhenModal([&](QWidget* modal) {
+            heading = modal->findChild<QLabel*>(QStringLiteral("Heading"))->text();
+            auto* entries = modal->findChild<QListWidget*>(QStringLiteral("Entries"));
+            auto* text = modal->findChild<QPlainTextEdit*>(QStringLiteral("EntryText"));
+            for (int i = 0; i < entries->count(); ++i)
+                lines.append(entries->item(i)->text());
+            entries->setCurrentRow(1);
+            for (QTextBlock::iterator it = text->document()->firstBlock().begin(); !it.atEnd();
+                 ++it)
+                if (it.fragment().charFormat().foreground().color() == QColor(Qt::red))
+                    marked += it.fragment().text();
+            WhenModal([&](QWidget* dialog) {
+                auto* files = qobject_cast<QFileDialog*>(dialog);
+                QVERIFY(files);
+                auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(f.Dir.filePath("book.bin"));
+                static_cast<QDialog*>(files)->accept();
+            });
+            modal->findChild<QPushButton*>(QStringLiteral("OpenImage"))->click();
+            source = modal->findChild<QLabel*>(QStringLiteral("Source"))->text();
+            modal->close();
+        });
+        QTest::keyClick(TopList(f.Browse), Qt::Key_B, Qt::ControlModifier);
+        QCOMPARE(heading, QStringLiteral("1 знак в 1 разделе будут показаны иначе: «ё» → «е»"));
+        QCOMPARE(lines, (QStringList{"1  (17)  Intro", "2  (23)  Part"}));
+        QCOMPARE(marked, QStringLiteral("⟨0xE5: ё|е⟩"));
+        QCOMPARE(source, f.Dir.filePath("book.bin") + ": совпадает с проектом");
+    }
+
     // A character without a Windows-1251 code is marked in the text as it is typed: a red
     // wavy underline under it alone.
     void aCharacterWithoutACodeIsMarkedAsItIsTyped() {
@@ -548,7 +591,7 @@ private slots:
             menu->close();
         });
         QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(entries, 14); // thirteen entries and the separator
+        QCOMPARE(entries, 15); // fourteen entries and the separator
         const QRect line = list->visualRect(list->model()->index(1, 0));
         QCOMPARE(at, list->viewport()->mapToGlobal(line.center()));
     }
@@ -822,6 +865,7 @@ private slots:
                  QStringList({"Отменить\t" + key(QKeySequence::Undo) + " (off)",
                               "Повторить\t" + key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) + " (off)",
                               "Найти…\t" + key(QKeySequence::Find), "Размер образа…",
+                              "Образ…\t" + key(Qt::CTRL | Qt::Key_B),
                               "Открыть проект…\t" + key(QKeySequence::Open),
                               "Редактировать\t" + key(Qt::Key_Enter),
                               "Переименовать…\t" + key(Qt::Key_F2), "Добавить",
@@ -831,8 +875,8 @@ private slots:
                               "Переместить вверх\t" + key(Qt::CTRL | Qt::Key_Up) + " (off)",
                               "Переместить вниз\t" + key(Qt::CTRL | Qt::Key_Down)}));
         QCOMPARE(spoken.value(2), "Найти…|" + key(QKeySequence::Find));
-        QCOMPARE(spoken.value(10), "Удалить|" + key(Qt::Key_Delete));
-        QCOMPARE(spoken.value(7), QStringLiteral("Добавить|"));
+        QCOMPARE(spoken.value(11), "Удалить|" + key(Qt::Key_Delete));
+        QCOMPARE(spoken.value(8), QStringLiteral("Добавить|"));
         QCOMPARE(Lines(list), QStringList({"Part (5)", "Intro (0)"}));
         QCOMPARE(SelectedRow(list), 1);
     }
@@ -883,7 +927,7 @@ private slots:
                                 list->viewport()->mapToGlobal(blank));
         QApplication::sendEvent(list->viewport(), &event);
         QCOMPARE(enabled,
-                 (QStringList{"Найти…", "Размер образа…", "Открыть проект…", "Добавить",
+                 (QStringList{"Найти…", "Размер образа…", "Образ…", "Открыть проект…", "Добавить",
                               "Добавить файлы…", "Сохранить разделы в папку…"}));
         QCOMPARE(asked, QStringLiteral("Введите имя раздела"));
     }

@@ -33,6 +33,8 @@ public:
     QString FolderDialog(const QString& initialFolder) override;
     SaveAnswer AskToSave(const QString& question) override;
     Choice Choose(const QString& question, const QString& first, const QString& second) override;
+    void ShowImage(const ImageView& view,
+                   const std::function<std::optional<ImageView>()>& open) override;
 
 private:
     QWidget* Parent;

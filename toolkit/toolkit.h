@@ -1,16 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 // The window operations that the program logic relies on. The logic never touches a
 // widget; it calls these, so that tests can stand a scripted toolkit in for the real one.
 
 enum class Icon { None, Information, Critical };
+
+// An image read back for a person: each entry's name and text as the notebook gets them,
+// with the parts it shows otherwise than they were typed marked.
+struct ImageViewEntry {
+    int Number = 0, Offset = 0;
+    QString Name, Text;
+    // Where each marked part of the text begins, and how long it is.
+    QList<std::pair<qsizetype, qsizetype>> TextMarks;
+};
+struct ImageView {
+    // What the marks add up to, and which image is shown.
+    QString Heading, Source;
+    QList<ImageViewEntry> Entries;
+};
 
 // The dialogs every window of the system may show. Each call returns only when the user
 // has closed what it showed.
@@ -49,6 +66,11 @@ public:
     enum class SaveAnswer { Save, Discard, Cancel };
     virtual SaveAnswer AskToSave(const QString& question) = 0;
 
+    // A modal window that shows `view`; its "Открыть образ…" shows instead what `open` gives,
+    // where it gives anything.
+    virtual void ShowImage(const ImageView& view,
+                           const std::function<std::optional<ImageView>()>& open) = 0;
+
     // A modal question with two buttons named `first` and `second`, the first the default;
     // which was pressed, or None when the box was closed or Escape pressed.
     enum class Choice { First, Second, None };
@@ -69,6 +91,7 @@ public:
     QString FolderDialog(const QString&) override { return {}; }
     SaveAnswer AskToSave(const QString&) override { return SaveAnswer::Cancel; }
     Choice Choose(const QString&, const QString&, const QString&) override { return Choice::None; }
+    void ShowImage(const ImageView&, const std::function<std::optional<ImageView>()>&) override {}
 };
 
 // The one box that reports a file that could not be used: "Ошибка в файле " and the file's

@@ -10,7 +10,8 @@ BrowseHandlers::BrowseHandlers(velmora::Support& support, Toolkit& toolkit, List
                                PushButton& command2, ModalWindow& editor)
     : Data(support), Dialogs(toolkit), TopList(topList), Command2(command2), Editor(editor),
       Edits(support, toolkit, topList), Search(support.ProjectSections, toolkit, topList, command2),
-      Room(support.ProjectSections, toolkit), Files(support, toolkit, topList, Edits) {
+      Room(support.ProjectSections, toolkit), Viewer(support, toolkit),
+      Files(support, toolkit, topList, Edits) {
     TopList.SetLabels([this](int line) { return SectionLabel(Data.ProjectSections, line); });
     TopList.SetToolTips([this](int line) { return LineToolTip(line); });
 }

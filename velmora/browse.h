@@ -3,6 +3,7 @@
 
 #include "finder.h"
 #include "imageroom.h"
+#include "imageview.h"
 #include "projectfiles.h"
 #include "tableedits.h"
 
@@ -75,6 +76,8 @@ public:
 
     // The image's room, and a line's tooltip.
     void ImageRoom() { Room.Show(); }
+    // "Образ…": the image as the notebook will get it, read back.
+    void ShowImage() { Viewer.Show(); }
     QString LineToolTip(int line) const { return Room.LineToolTip(line); }
 
     // Which of the list's actions would do something now, for its context menu.
@@ -95,5 +98,6 @@ private:
     TableEdits Edits;
     Finder Search;
     class ImageRoom Room;
+    ImageViewer Viewer;
     ProjectFiles Files;
 };

@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "imageview.h"
+
+#include "codepage.h"
+#include "codetable.h"
+#include "failure.h"
+#include "filename.h"
+#include "image.h"
+#include "readback.h"
+#include "sections.h"
+#include "support.h"
+#include "textfile.h"
+#include "toolkit.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+// Russian counts: 1 знак, 2 знака, 5 знаков; 11 to 14 take the last.
+QString Counted(qsizetype count, const char* one, const char* few, const char* many) {
+    const qsizetype last = count % 10, lastTwo = count % 100;
+    const char* const word = last == 1 && lastTwo != 11                                 ? one
+                             : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14) ? few
+                                                                                        : many;
+    return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(word);
+}
+
+// The entries of an image read back, each text with its marks.
+QList<ImageViewEntry> EntriesOf(const ImageContents& contents, const InverseTable& inverse) {
+    QList<ImageViewEntry> entries;
+    for (size_t i = 0; i < contents.Entries.size(); ++i) {
+        const ImageEntry& entry = contents.Entries[i];
+        const ReadBackText text = ReadBackMarked(inverse, entry.Text);
+        entries.append(
+            {int(i + 1), entry.Offset, ReadBack(inverse, entry.Name), text.Text, text.Marks});
+    }
+    return entries;
+}
+
+// What the notebook will show otherwise than the project's characters were typed: how many,
+// in how many sections, and the first few of them ("«ё» → «е»").
+QString HeadingOf(const Sections& sections, const CodeTable& table, const InverseTable& inverse) {
+    qsizetype characters = 0;
+    int inSections = 0;
+    QStringList changes;
+    for (int i = 0; i <= sections.HighestIndex(); ++i) {
+        bool here = false;
+        for (const QString* part : {&sections[i].Name, &sections[i].Text}) {
+            for (const char code : ToCodePage(*part)) {
+                const unsigned char byte = table.Entries[static_cast<unsigned char>(code)];
+                const QByteArray& codes = inverse.Codes[byte];
+                if (codes.size() == 1)
+                    continue;
+                ++characters;
+                here = true;
+                QStringList others;
+                for (const char other : codes)
+                    if (other != code)
+                        others.append(QStringLiteral("«") +
+                                      FromCodePage(QByteArrayView(&other, 1)) +
+                                      QStringLiteral("»"));
+                const QString change = QStringLiteral("«") +
+                                       FromCodePage(QByteArrayView(&code, 1)) +
+                                       QStringLiteral("» → ") + others.join(QLatin1Char('|'));
+                if (!changes.contains(change))
+                    changes.append(change);
+            }
+        }
+        inSections += here ? 1 : 0;
+    }
+    if (characters == 0)
+        return QStringLiteral("Все знаки будут показаны так, как набраны");
+    const qsizetype shown = std::min<qsizetype>(changes.size(), 5);
+    return Counted(characters, "знак", "знака", "знаков") + QStringLiteral(" в ") +
+           (inSections % 10 == 1 && inSections % 100 != 11
+                ? QString::number(inSections) + QStringLiteral(" разделе")
+                : QString::number(inSections) + QStringLiteral(" разделах")) +
+           QStringLiteral(" будут показаны иначе: ") + changes.mid(0, shown).join(u", ") +
+           (changes.size() > shown ? QStringLiteral(", …") : QString());
+}
+
+// Where a file's bytes first differ from the project's image, and in which section.
+QString Comparison(const QByteArray& file, const QByteArray& image, const Sections& sections) {
+    if (file == image)
+        return QStringLiteral("совпадает с проектом");
+    qsizetype at = 0;
+    while (at < file.size() && at < image.size() && file[at] == image[at])
+        ++at;
+    const ImageLayout layout = LayoutOf(sections);
+    int section = 0;
+    if (at < layout.TableOfContents) {
+        for (qint64 entry = 0; section < sections.HighestIndex(); ++section) {
+            entry += 4 + sections[section].Name.size();
+            if (at < entry)
+                break;
+        }
+    } else {
+        while (section < sections.HighestIndex() && layout.Starts[size_t(section + 1)] <= at)
+            ++section;
+    }
+    return QStringLiteral("отличается с байта %1, раздел %2 «%3»")
+        .arg(at)
+        .arg(section + 1)
+        .arg(sections[section].Name);
+}
+
+} // namespace
+
+void ImageViewer::Show() {
+    CodeTable table;
+    try {
+        table = LoadCodeTable(Data.ProgramFolder);
+    } catch (...) {
+        const Failure failure = CaughtFailure(Data.ProgramFolder + QStringLiteral("/Table.dec"));
+        ShowFileError(Dialogs, failure.path(), failure.reason());
+        return;
+    }
+    // The offsets as the compile would make them, in a copy: the project keeps its own.
+    Sections sections = Data.ProjectSections;
+    (void)RecalcOffsets(sections);
+    QByteArray image;
+    try {
+        image = BuildImage(sections, table);
+    } catch (...) {
+        Dialogs.MessageBox(QStringLiteral("Ошибка переполнения, слишком много данных"),
+                           QStringLiteral("Ошибка"), Icon::Critical, CaughtFailure().message());
+        return;
+    }
+    const InverseTable inverse = InverseOf(table);
+    const unsigned char space = table.Entries[' '];
+    const ImageView project{HeadingOf(sections, table, inverse),
+                            QStringLiteral("Образ проекта, как его соберёт компиляция"),
+                            EntriesOf(ReadImage(image, space), inverse)};
+    const QString folder = Data.ProjectPath.isEmpty()
+                               ? ProjectDialogFolder(Data.ProgramFolder)
+                               : PathFromBytes(FolderOf(PathBytes(Data.ProjectPath)));
+    Dialogs.ShowImage(project, [&]() -> std::optional<ImageView> {
+        const QString path =
+            Dialogs.OpenFileDialog(folder, QStringLiteral("Образы"), QStringLiteral("*.bin"));
+        if (path.isEmpty())
+            return std::nullopt;
+        try {
+            QFile file(path);
+            OpenRegularForReading(file);
+            const QByteArray bytes = file.readAll();
+            const ImageContents contents = ReadImage(bytes, space);
+            return ImageView{project.Heading,
+                             ShownPath(path) + QStringLiteral(": ") +
+                                 Comparison(bytes, image, sections),
+                             EntriesOf(contents, inverse)};
+        } catch (...) {
+            const Failure failure = CaughtFailure(path);
+            ShowFileError(Dialogs, path, failure.reason());
+            return std::nullopt;
+        }
+    });
+}
