@@ -81,6 +81,28 @@ public:
                 Images.append(*opened);
     }
 
+    // The code tables shown, each after the edits made in the window (a code and its new
+    // byte; a code of -1 starts from the identity) and the saves asked for in turn.
+    QList<CodeTableView> CodeTables;
+    QList<std::pair<int, int>> CodeTableEdits;
+    int CodeTableSaves = 0;
+    void ShowCodeTable(const CodeTableView& view,
+                       const std::function<CodeTableView(const CodeTableEntries&)>& describe,
+                       const std::function<void(const CodeTableEntries&)>& save) override {
+        CodeTables.append(view);
+        CodeTableEntries entries = view.Entries;
+        for (const auto& [code, byte] : CodeTableEdits) {
+            if (code < 0)
+                for (int k = 0; k < 256; ++k)
+                    entries[size_t(k)] = static_cast<unsigned char>(k);
+            else
+                entries[size_t(code)] = static_cast<unsigned char>(byte);
+            CodeTables.append(describe(entries));
+        }
+        for (int i = 0; i < CodeTableSaves; ++i)
+            save(entries);
+    }
+
     SaveAnswer AskToSave(const QString& question) override {
         SaveQuestions.append(question);
         return SaveAnswers.isEmpty() ? SaveAnswer::Cancel : SaveAnswers.takeFirst();

@@ -1498,6 +1498,64 @@ private slots:
         QCOMPARE(sections[1].Offset, qint16(0));
     }
 
+    // "Кодовая таблица…" shows the table the compile would use: each code's character and
+    // byte, the codes that share a byte, and the project's characters on them with their
+    // uses; an edit is shown anew, and "Сохранить как…" writes the 256 bytes where the user
+    // says, from the user's configuration folder. Without a table, the identity, and why.
+    void theCodeTableIsShownEditedAndSaved_data() {
+        QTest::addColumn<bool>("found");
+        QTest::newRow("the table beside the programs") << true;
+        QTest::newRow("none to be found") << false;
+    }
+    void theCodeTableIsShownEditedAndSaved() {
+        QFETCH(bool, found);
+        BrowseFixture f;
+        f.Start();
+        const QString tablePath = f.Data.ProgramFolder + "/Table.dec";
+        QByteArray table = AllBytes();
+        // "o" (0x6F) on the byte of "l" (0x6C): "Intro", "Hello" and "World" have them.
+        table['o'] = 'l';
+        if (found)
+            WriteCodeTable(f.Data.ProgramFolder, table);
+        else
+            QFile::remove(tablePath);
+        const QString config = f.Dir.filePath("config");
+        qputenv("XDG_CONFIG_HOME", PathBytes(config));
+        const QString saved = config + "/velmora/Table.dec";
+        // The letter "o" put back on a byte of its own, then saved.
+        f.Dialogs.CodeTableEdits = {{'o', 0x6F}};
+        f.Dialogs.CodeTableSaves = 1;
+        f.Dialogs.DialogAnswers = {saved};
+        f.Browse.ShowCodeTable();
+        qunsetenv("XDG_CONFIG_HOME");
+        QCOMPARE(f.Dialogs.CodeTables.size(), 2);
+        const CodeTableView& shown = f.Dialogs.CodeTables[0];
+        QCOMPARE(shown.Characters.size(), 256);
+        QCOMPARE(shown.Characters[0xC0], QStringLiteral("А"));
+        QCOMPARE(shown.Characters[0xB8], QStringLiteral("ё"));
+        if (found) {
+            QCOMPARE(shown.Source, "Таблица из " + tablePath);
+            QCOMPARE(shown.Entries['o'], uchar('l'));
+            QVERIFY(shown.Shared['o'] && shown.Shared['l'] && !shown.Shared['a']);
+            QCOMPARE(shown.Usage,
+                     QStringLiteral("Знаки проекта на общих байтах: «l» (3), «o» (3)"));
+        } else {
+            QVERIFY2(shown.Source.startsWith("Таблица не прочитана: " + tablePath) &&
+                         shown.Source.contains(config + "/velmora/Table.dec") &&
+                         shown.Source.endsWith("; показана тождественная"),
+                     qPrintable(shown.Source));
+            QCOMPARE(shown.Entries['o'], uchar('o'));
+            QVERIFY(!shown.Shared['o']);
+        }
+        const CodeTableView& edited = f.Dialogs.CodeTables[1];
+        QVERIFY(!edited.Shared['o'] && !edited.Shared['l']);
+        QCOMPARE(edited.Usage, QStringLiteral("Все знаки проекта книжка покажет различимо"));
+        QCOMPARE(f.Dialogs.DialogFolders, QStringList{config + "/velmora|Кодовая таблица|*.dec"});
+        QCOMPARE(ReadBytes(saved), AllBytes());
+        // The table that was read stays as it was.
+        QCOMPARE(ReadBytes(tablePath), found ? table : QByteArray("<missing>"));
+    }
+
     // The room box says what the compiler would lay out, and writes nothing.
     void theImagesRoomIsShownWithoutWriting_data() {
         QTest::addColumn<int>("firstText");

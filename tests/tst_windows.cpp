@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -519,6 +520,46 @@ private slots:
         QCOMPARE(source, f.Dir.filePath("book.bin") + ": совпадает с проектом");
     }
 
+    // Ctrl+T shows the code table as a grid: a byte typed into a cell in hex changes the
+    // table, the cells of a shared byte are marked, and "Сохранить как…" writes the table as
+    // edited, which reads back.
+    void theCodeTableGridIsEditedAndSaved() {
+        WindowFixture f;
+        WriteCodeTable(f.Data.ProgramFolder, AllBytes());
+        f.Start();
+        const QString saved = f.Dir.filePath("device.dec");
+        bool sharedBefore = true, sharedAfter = false;
+        QString cell;
+        WhenModal([&](QWidget* modal) {
+            auto* grid = modal->findChild<QTableWidget*>(QStringLiteral("Grid"));
+            QVERIFY(grid);
+            cell = grid->item(0xC, 0x0)->text();
+            sharedBefore = grid->item(0x6, 0xF)->background().style() != Qt::NoBrush;
+            // "o" (0x6F) onto the byte of "l" (0x6C).
+            grid->item(0x6, 0xF)->setText(QStringLiteral("o 6C"));
+            sharedAfter = grid->item(0x6, 0xC)->background().style() != Qt::NoBrush &&
+                          grid->item(0x6, 0xF)->text() == QStringLiteral("o 6C");
+            WhenModal([&](QWidget* dialog) {
+                auto* files = qobject_cast<QFileDialog*>(dialog);
+                QVERIFY(files);
+                auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(saved);
+                static_cast<QDialog*>(files)->accept();
+            });
+            modal->findChild<QPushButton*>(QStringLiteral("SaveAs"))->click();
+            modal->close();
+        });
+        QTest::keyClick(TopList(f.Browse), Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(cell, QStringLiteral("А C0"));
+        QVERIFY(!sharedBefore);
+        QVERIFY(sharedAfter);
+        QByteArray expected = AllBytes();
+        expected['o'] = 'l';
+        QCOMPARE(ReadBytes(saved), expected);
+        QCOMPARE(ReadBytes(f.Data.ProgramFolder + "/Table.dec"), AllBytes());
+    }
+
     // A character without a Windows-1251 code is marked in the text as it is typed: a red
     // wavy underline under it alone.
     void aCharacterWithoutACodeIsMarkedAsItIsTyped() {
@@ -591,7 +632,7 @@ private slots:
             menu->close();
         });
         QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(entries, 15); // fourteen entries and the separator
+        QCOMPARE(entries, 16); // fifteen entries and the separator
         const QRect line = list->visualRect(list->model()->index(1, 0));
         QCOMPARE(at, list->viewport()->mapToGlobal(line.center()));
     }
@@ -866,6 +907,7 @@ private slots:
                               "Повторить\t" + key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) + " (off)",
                               "Найти…\t" + key(QKeySequence::Find), "Размер образа…",
                               "Образ…\t" + key(Qt::CTRL | Qt::Key_B),
+                              "Кодовая таблица…\t" + key(Qt::CTRL | Qt::Key_T),
                               "Открыть проект…\t" + key(QKeySequence::Open),
                               "Редактировать\t" + key(Qt::Key_Enter),
                               "Переименовать…\t" + key(Qt::Key_F2), "Добавить",
@@ -875,8 +917,8 @@ private slots:
                               "Переместить вверх\t" + key(Qt::CTRL | Qt::Key_Up) + " (off)",
                               "Переместить вниз\t" + key(Qt::CTRL | Qt::Key_Down)}));
         QCOMPARE(spoken.value(2), "Найти…|" + key(QKeySequence::Find));
-        QCOMPARE(spoken.value(11), "Удалить|" + key(Qt::Key_Delete));
-        QCOMPARE(spoken.value(8), QStringLiteral("Добавить|"));
+        QCOMPARE(spoken.value(12), "Удалить|" + key(Qt::Key_Delete));
+        QCOMPARE(spoken.value(9), QStringLiteral("Добавить|"));
         QCOMPARE(Lines(list), QStringList({"Part (5)", "Intro (0)"}));
         QCOMPARE(SelectedRow(list), 1);
     }
@@ -926,9 +968,9 @@ private slots:
         QContextMenuEvent event(QContextMenuEvent::Mouse, blank,
                                 list->viewport()->mapToGlobal(blank));
         QApplication::sendEvent(list->viewport(), &event);
-        QCOMPARE(enabled,
-                 (QStringList{"Найти…", "Размер образа…", "Образ…", "Открыть проект…", "Добавить",
-                              "Добавить файлы…", "Сохранить разделы в папку…"}));
+        QCOMPARE(enabled, (QStringList{"Найти…", "Размер образа…", "Образ…", "Кодовая таблица…",
+                                       "Открыть проект…", "Добавить", "Добавить файлы…",
+                                       "Сохранить разделы в папку…"}));
         QCOMPARE(asked, QStringLiteral("Введите имя раздела"));
     }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -14,6 +15,16 @@
 // widget; it calls these, so that tests can stand a scripted toolkit in for the real one.
 
 enum class Icon { None, Information, Critical };
+
+// A code table for a person: for each Windows-1251 code its character and the device's
+// byte, which codes share their byte with another, where the table was read, and which of
+// the project's characters the notebook cannot tell apart.
+struct CodeTableView {
+    std::array<unsigned char, 256> Entries{};
+    QStringList Characters;
+    QList<bool> Shared;
+    QString Source, Usage;
+};
 
 // An image read back for a person: each entry's name and text as the notebook gets them,
 // with the parts it shows otherwise than they were typed marked.
@@ -71,6 +82,15 @@ public:
     virtual void ShowImage(const ImageView& view,
                            const std::function<std::optional<ImageView>()>& open) = 0;
 
+    // A modal window that shows `view` as a grid the user may edit: each edit, and a start
+    // from the identity table, is shown as `describe` describes the table then; "Сохранить
+    // как…" hands the table to `save`.
+    using CodeTableEntries = std::array<unsigned char, 256>;
+    virtual void
+    ShowCodeTable(const CodeTableView& view,
+                  const std::function<CodeTableView(const CodeTableEntries&)>& describe,
+                  const std::function<void(const CodeTableEntries&)>& save) = 0;
+
     // A modal question with two buttons named `first` and `second`, the first the default;
     // which was pressed, or None when the box was closed or Escape pressed.
     enum class Choice { First, Second, None };
@@ -92,6 +112,9 @@ public:
     SaveAnswer AskToSave(const QString&) override { return SaveAnswer::Cancel; }
     Choice Choose(const QString&, const QString&, const QString&) override { return Choice::None; }
     void ShowImage(const ImageView&, const std::function<std::optional<ImageView>()>&) override {}
+    void ShowCodeTable(const CodeTableView&,
+                       const std::function<CodeTableView(const CodeTableEntries&)>&,
+                       const std::function<void(const CodeTableEntries&)>&) override {}
 };
 
 // The one box that reports a file that could not be used: "Ошибка в файле " and the file's

@@ -10,7 +10,7 @@ BrowseHandlers::BrowseHandlers(velmora::Support& support, Toolkit& toolkit, List
                                PushButton& command2, ModalWindow& editor)
     : Data(support), Dialogs(toolkit), TopList(topList), Command2(command2), Editor(editor),
       Edits(support, toolkit, topList), Search(support.ProjectSections, toolkit, topList, command2),
-      Room(support.ProjectSections, toolkit), Viewer(support, toolkit),
+      Room(support.ProjectSections, toolkit), Viewer(support, toolkit), Table(support, toolkit),
       Files(support, toolkit, topList, Edits) {
     TopList.SetLabels([this](int line) { return SectionLabel(Data.ProjectSections, line); });
     TopList.SetToolTips([this](int line) { return LineToolTip(line); });

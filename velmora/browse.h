@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "codetableview.h"
 #include "finder.h"
 #include "imageroom.h"
 #include "imageview.h"
@@ -78,6 +79,8 @@ public:
     void ImageRoom() { Room.Show(); }
     // "Образ…": the image as the notebook will get it, read back.
     void ShowImage() { Viewer.Show(); }
+    // "Кодовая таблица…": the code table as a grid, edited and saved.
+    void ShowCodeTable() { Table.Show(); }
     QString LineToolTip(int line) const { return Room.LineToolTip(line); }
 
     // Which of the list's actions would do something now, for its context menu.
@@ -99,5 +102,6 @@ private:
     Finder Search;
     class ImageRoom Room;
     ImageViewer Viewer;
+    CodeTableWindow Table;
     ProjectFiles Files;
 };
