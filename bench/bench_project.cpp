@@ -140,6 +140,26 @@ int main(int argc, char** argv) {
     const qint64 imageSize = QFileInfo(ImagePath(project)).size();
     std::printf("CompileImage at the limit (%d sections, image %lld bytes): %.2f ms, %d messages\n",
                 sectionsAtLimit, imageSize, compile, ui.Shown);
+    // "Образ…" on the same project: compiled in memory and read back for the window, beside
+    // the compile alone, alternating.
+    {
+        velmora::Support viewed;
+        viewed.ProjectSections = limit;
+        viewed.ProjectPath = project;
+        viewed.ProgramFolder = ProgramFolder();
+        CountingList lines;
+        NoEditor none;
+        BrowseHandlers handlers(viewed, ui, lines, lines.Delete, none);
+        std::vector<double> views, compiles;
+        for (int r = 0; r < runs; ++r) {
+            views.push_back(Ms([&] { handlers.ShowImage(); }));
+            compiles.push_back(Ms([&] { CompileImage(limit, project, ProgramFolder(), ui); }));
+        }
+        const double view = Median(views), alone = Median(compiles);
+        std::printf("The image read back for its window at the limit (%d sections): %.2f ms   "
+                    "the compile alone %.2f ms   ratio %.2f (%d messages)\n",
+                    sectionsAtLimit, view, alone, view / alone, ui.Shown);
+    }
     if (madeTable)
         table.remove();
 

@@ -71,6 +71,9 @@ InverseTable InverseOf(const CodeTable& table) {
     InverseTable inverse;
     for (int code = 0; code < 256; ++code)
         inverse.Codes[table.Entries[size_t(code)]].append(char(code));
+    for (int byte = 0; byte < 256; ++byte)
+        if (inverse.Codes[size_t(byte)].size() == 1)
+            inverse.Character[size_t(byte)] = FromCodePage(inverse.Codes[size_t(byte)]).at(0);
     return inverse;
 }
 
@@ -87,7 +90,7 @@ ReadBackText ReadBackMarked(const InverseTable& inverse, QByteArrayView bytes) {
     for (const char b : bytes) {
         const QByteArray& codes = inverse.Codes[static_cast<unsigned char>(b)];
         if (codes.size() == 1) {
-            back.Text += FromCodePage(codes);
+            back.Text += inverse.Character[static_cast<unsigned char>(b)];
             continue;
         }
         // What the notebook cannot tell apart, or shows for no character of the user's.

@@ -45,6 +45,8 @@ void AppendRecoded(QByteArray& bytes, const CodeTable& table, QStringView text);
 // where characters share it.
 struct InverseTable {
     std::array<QByteArray, 256> Codes;
+    // The character of each byte that one character alone has.
+    std::array<QChar, 256> Character{};
 };
 InverseTable InverseOf(const CodeTable& table);
 

@@ -43,6 +43,10 @@ QList<ImageViewEntry> EntriesOf(const ImageContents& contents, const InverseTabl
 // What the notebook will show otherwise than the project's characters were typed: how many,
 // in how many sections, and the first few of them ("«ё» → «е»").
 QString HeadingOf(const Sections& sections, const CodeTable& table, const InverseTable& inverse) {
+    // A table that gives every character a byte of its own shows every text as typed.
+    if (std::all_of(inverse.Codes.begin(), inverse.Codes.end(),
+                    [](const QByteArray& codes) { return codes.size() == 1; }))
+        return QStringLiteral("Все знаки будут показаны так, как набраны");
     qsizetype characters = 0;
     int inSections = 0;
     QStringList changes;
