@@ -107,7 +107,7 @@ ctest --preset windows --output-on-failure || status=$?
 portable=build/windows/Velmora
 rm -rf "$portable" build/windows/velmora-*-windows-x64.zip
 mkdir -p "$portable"/platforms "$portable"/styles "$portable"/translations
-cp build/windows/bin/{velmora,trasko,linjo}.exe build/windows/bin/linjo.com "$portable"/
+cp build/windows/bin/{velmora,trasko,linjo}.exe build/windows/bin/{velmora,linjo}.com "$portable"/
 cp "$qt"/bin/Qt6{Core,Gui,Widgets}.dll "$portable"/
 # The offscreen platform too: scripts that ask for it get Trasko's windowless run.
 cp "$qt"/plugins/platforms/{qwindows,qoffscreen}.dll "$portable"/platforms/
@@ -137,7 +137,7 @@ echo "portable folder: $portable; zip: build/windows/velmora-$version-windows-x6
   "installer: build/windows/velmora-$version-setup.exe"
 
 # Under Wine: the same bytes as this system's programs, and the installer's round trip.
-cmake --build --preset default --target trasko linjo compileproject >/dev/null
+cmake --build --preset default --target velmora trasko linjo compileproject >/dev/null
 tests/wine-samebytes.sh build/default/bin "$portable" build/windows/bin/compileproject.exe || status=1
 tests/wine-installer.sh "build/windows/velmora-$version-setup.exe" "$portable" || status=1
 exit "$status"

@@ -22,7 +22,7 @@ table=$work/Table.dec
 for i in $(seq 0 255); do printf "\\$(printf %03o $(((i * 7 + 3) % 256)))"; done >"$table"
 
 mkdir -p "$work/linux" "$work/windows"
-cp "$linux"/{trasko,linjo,compileproject} "$work/linux/"
+cp "$linux"/{velmora,trasko,linjo,compileproject} "$work/linux/"
 cp -r "$portable"/. "$work/windows/"
 cp "$compile_exe" "$work/windows/"
 cp "$table" "$work/linux/Table.dec"
@@ -86,6 +86,32 @@ for project in "$projects"/linux/*.vlp; do
   image=${name%????}.bin
   cmp -s "$projects/linux/$image" "$projects/windows/$image" || fail "compile $name: the image differs"
 done
+
+# Velmora's compile for scripts, from a console: its twin velmora.com is waited for, writes
+# the bytes this system's Velmora writes, and shows --show's output and a failure's status.
+for project in "$projects"/linux/*.vlp; do
+  name=$(basename "$project")
+  image=${name%????}.bin
+  rm -f "$projects/linux/$image" "$projects/windows/$image"
+  linux_status=$(run_in "$projects/linux" "$work/linux/velmora" --compile "$name")
+  said=$(cd "$projects/windows" &&
+    "$wine" cmd /v:on /c "set PATH=$(winepath -w "$work/windows");%PATH% && velmora --compile $name & echo status !ERRORLEVEL!" 2>&1 |
+    tr -d '\r' || true)
+  grep -q '^status 0$' <<<"$said" && [ "$linux_status" = 0 ] ||
+    fail "velmora --compile $name: status $linux_status here; under Wine: $said"
+  cmp -s "$projects/linux/$image" "$projects/windows/$image" ||
+    fail "velmora --compile $name: the image differs"
+  shown_here=$(cd "$projects/linux" && "$work/linux/velmora" --show "$image" | tail -n +2)
+  shown_there=$(cd "$projects/windows" &&
+    "$wine" cmd /c "set PATH=$(winepath -w "$work/windows");%PATH% && velmora --show $image" 2>/dev/null |
+    tr -d '\r' | tail -n +2 || true)
+  [ "$shown_here" = "$shown_there" ] || fail "velmora --show $image shows otherwise under Wine"
+done
+said=$(cd "$projects/windows" &&
+  "$wine" cmd /v:on /c "set PATH=$(winepath -w "$work/windows");%PATH% && velmora --compile missing.vlp & echo status !ERRORLEVEL!" 2>&1 |
+  tr -d '\r' || true)
+grep -q '^velmora: missing.vlp: ' <<<"$said" && grep -q '^status 1$' <<<"$said" ||
+  fail "velmora --compile at a console: no failure line or status 1 in: $said"
 
 # Linjo from a console: cmd finds the console twin first, waits for it, and shows its
 # failure line and status. From Explorer: linjo.exe is a windowed program, which opens no
