@@ -24,10 +24,7 @@ base=$cache/bookworm-minbase.tar
 
 # The mirror this machine's apt already uses.
 mirror() {
-    local uri
-    uri=$(grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources | awk '{print $2}' | grep -v security | head -n 1)
-    [ -n "$uri" ] || uri=$(grep -hs '^deb ' /etc/apt/sources.list | awk '{print $2}' | head -n 1)
-    echo "${uri:-http://deb.debian.org/debian}"
+    "$repo/scripts/apt-mirror.sh"
 }
 
 if [ ! -f "$base" ]; then

@@ -54,8 +54,9 @@ if [ ! -f "$qt/.complete" ]; then
   mkdir -p "$qt.work/apt/lists/partial" "$qt.work/archives/partial" "$qt"
   cp cmake/mingw-w64.cmake "$qt/mingw-w64.cmake"
   # Qt's source through apt, with a sources list of its own: the machine's is left alone.
+  # From the mirror this machine's apt already uses.
   echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg]" \
-    "http://deb.debian.org/debian bookworm main" >"$qt.work/sources.list"
+    "$(scripts/apt-mirror.sh) bookworm main" >"$qt.work/sources.list"
   apt=(-o "Dir::Etc::SourceList=$qt.work/sources.list" -o Dir::Etc::SourceParts=/dev/null
        -o "Dir::State=$qt.work/apt" -o Dir::State::status=/var/lib/dpkg/status
        -o "Dir::Cache=$qt.work" -o APT::Sandbox::User=root)
