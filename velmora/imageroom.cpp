@@ -2,6 +2,7 @@
 #include "imageroom.h"
 
 #include "image.h"
+#include "russian.h"
 #include "sections.h"
 #include "toolkit.h"
 
@@ -12,17 +13,10 @@ QString ImageRoom::LineToolTip(int line) const {
         return {};
     const ImageLayout layout = LayoutOf(ProjectSections);
     const qsizetype count = ProjectSections[line].Text.size();
-    // Russian counts: 1 символ, 2 символа, 5 символов; 11 to 14 take the last.
-    const qsizetype last = count % 10, lastTwo = count % 100;
-    const char* const word = last == 1 && lastTwo != 11 ? "символ"
-                             : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)
-                                 ? "символа"
-                                 : "символов";
     // Both places, so that the label's offset and the image's byte are not taken for a
     // contradiction.
-    return QStringLiteral("%1 %2 текста; смещение %3 в текстах, байт %4 образа")
-        .arg(count)
-        .arg(QString::fromUtf8(word))
+    return QStringLiteral("%1 текста; смещение %2 в текстах, байт %3 образа")
+        .arg(RussianCount(count, "символ", "символа", "символов"))
         .arg(ProjectSections[line].Offset)
         .arg(layout.Starts[size_t(line)]);
 }

@@ -7,6 +7,7 @@
 #include "filename.h"
 #include "image.h"
 #include "readback.h"
+#include "russian.h"
 #include "sections.h"
 #include "support.h"
 #include "textfile.h"
@@ -18,15 +19,6 @@
 #include <algorithm>
 
 namespace {
-
-// Russian counts: 1 знак, 2 знака, 5 знаков; 11 to 14 take the last.
-QString Counted(qsizetype count, const char* one, const char* few, const char* many) {
-    const qsizetype last = count % 10, lastTwo = count % 100;
-    const char* const word = last == 1 && lastTwo != 11                                 ? one
-                             : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14) ? few
-                                                                                        : many;
-    return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(word);
-}
 
 // The entries of an image read back, each text with its marks.
 QList<ImageViewEntry> EntriesOf(const ImageContents& contents, const InverseTable& inverse) {
@@ -78,7 +70,7 @@ QString HeadingOf(const Sections& sections, const CodeTable& table, const Invers
     if (characters == 0)
         return QStringLiteral("Все знаки будут показаны так, как набраны");
     const qsizetype shown = std::min<qsizetype>(changes.size(), 5);
-    return Counted(characters, "знак", "знака", "знаков") + QStringLiteral(" в ") +
+    return RussianCount(characters, "знак", "знака", "знаков") + QStringLiteral(" в ") +
            (inSections % 10 == 1 && inSections % 100 != 11
                 ? QString::number(inSections) + QStringLiteral(" разделе")
                 : QString::number(inSections) + QStringLiteral(" разделах")) +

@@ -7,6 +7,7 @@
 #include "projectfile.h"
 #include "recentlist.h"
 #include "replacingfile.h"
+#include "russian.h"
 #include "support.h"
 #include "tableedits.h"
 #include "textsection.h"
@@ -111,19 +112,10 @@ void ProjectFiles::OpenProject() {
 
 namespace {
 
-// A size as a person reads it: 1 байт, 2 байта, 5 байтов; 11 to 14 take the last.
-QString SizeShown(qint64 size) {
-    const qint64 last = size % 10, lastTwo = size % 100;
-    const char* const word = last == 1 && lastTwo != 11                                 ? "байт"
-                             : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14) ? "байта"
-                                                                                        : "байтов";
-    return QString::number(size) + QLatin1Char(' ') + QString::fromUtf8(word);
-}
-
 // A file's size and the time it was last written, for the offer of a left copy.
 QString SizeAndTime(const QString& path) {
     const FileStamp stamp = StampOf(path);
-    return SizeShown(stamp.Size) + QStringLiteral(", ") +
+    return RussianCount(stamp.Size, "байт", "байта", "байтов") + QStringLiteral(", ") +
            QDateTime::fromSecsSinceEpoch(stamp.ChangedSeconds)
                .toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }

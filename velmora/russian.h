@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+// A count with its noun as Russian says it: 1 байт, 2 байта, 5 байтов, with 11 to 14 (and
+// 111 to 114) taking the last: `one`, `few` and `many` are the three forms, in UTF-8.
+inline QString RussianCount(qint64 count, const char* one, const char* few, const char* many) {
+    const qint64 last = count % 10, lastTwo = count % 100;
+    const char* const word = last == 1 && lastTwo != 11                                 ? one
+                             : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14) ? few
+                                                                                        : many;
+    return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(word);
+}
