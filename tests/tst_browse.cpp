@@ -1357,6 +1357,37 @@ private slots:
         QCOMPARE(f.Dialogs.Messages[0].Kind, Icon::Information);
     }
 
+    // F3 from one of two sections alike goes on to the other, not to the same one again,
+    // and round; Shift+F3 with no current line starts from the last line.
+    void findGoesOnFromWhereItStands_data() {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<bool>("backwards");
+        QTest::addColumn<QList<int>>("found");
+        QTest::newRow("F3 from the first of two alike") << 0 << false << QList<int>{1, 0};
+        QTest::newRow("Shift+F3 with no current line") << -1 << true << QList<int>{1, 0};
+        QTest::newRow("F3 with no current line") << -1 << false << QList<int>{0, 1};
+    }
+    void findGoesOnFromWhereItStands() {
+        QFETCH(int, current);
+        QFETCH(bool, backwards);
+        QFETCH(QList<int>, found);
+        BrowseFixture f;
+        WriteBytes(f.Project(), "2\r\n00000Same\r\nA\r\n00004Same\r\nA\r\n00008\r\nEnd\r\n");
+        QCOMPARE(f.Browse.Load(f.Project()), BrowseState::Ready);
+        f.Dialogs.InputAnswers = {"same"};
+        f.Browse.Find();
+        QCOMPARE(f.List.Selected, 0);
+        f.List.Selected = f.List.Current = current;
+        QList<int> went;
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            backwards ? f.Browse.FindPrevious() : f.Browse.FindNext();
+            went.append(f.List.Selected);
+            f.List.Current = f.List.Selected;
+        }
+        QCOMPARE(went, found);
+        QVERIFY(f.Dialogs.Messages.isEmpty());
+    }
+
     // With one match in the whole project, F3 and Shift+F3 find that one again.
     void aLoneMatchIsFoundAgain() {
         BrowseFixture f;
@@ -1404,9 +1435,13 @@ private slots:
                                           {5, "символов"},
                                           {11, "символов"},
                                           {12, "символов"},
+                                          {13, "символов"},
+                                          {14, "символов"},
                                           {21, "символ"},
                                           {22, "символа"},
                                           {111, "символов"},
+                                          {112, "символов"},
+                                          {114, "символов"},
                                           {1001, "символ"}})
             QTest::addRow("%d", count) << count << QString::fromUtf8(word);
     }

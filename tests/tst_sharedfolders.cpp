@@ -223,6 +223,23 @@ private slots:
         QCOMPARE(FolderEntries(f.Shared), (QStringList{"notes.txt", "notes.txt.bin"}));
     }
 
+    // A file the user made read-only, in a folder the user may write, is refused and never
+    // replaced: its content, its mode and the folder stay as they were.
+    void aFileTheUserMadeReadOnlyIsKept() {
+        SharedFolder f(0755);
+        const QString file = f.Home + "/notes.txt";
+        AsUser user(Nobody, NoGroup, {});
+        WriteBytes(file, "kept\r\n");
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0444) == 0);
+        const std::optional<Failure> failure =
+            Caught([&] { WriteFileAtomically(file, "new\r\n"); });
+        QVERIFY(failure);
+        QVERIFY2(failure->reason().contains(qt_error_string(EACCES)), failure->what());
+        QCOMPARE(ReadBytes(file), QByteArray("kept\r\n"));
+        QCOMPARE(LinkStatus(file).st_mode & 07777, 0444u);
+        QCOMPARE(FolderEntries(f.Home), QStringList{"notes.txt"});
+    }
+
     // The tidying of what killed saves left takes only the user's own: another user's file
     // of the same name stays, beside the file and in the cache folder alike.
     void anotherUsersLeftoverIsKept() {

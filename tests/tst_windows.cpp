@@ -591,6 +591,9 @@ private slots:
         WindowFixture f;
         f.Start();
         QListView* list = TopList(f.Browse);
+        // The delete button off, as after a delete: a line found turns it on.
+        Button(f.Browse, "Command2")->click();
+        QVERIFY(!Button(f.Browse, "Command2")->isEnabled());
         WhenModal([](QWidget* modal) {
             auto* dialog = qobject_cast<QInputDialog*>(modal);
             QVERIFY(dialog);
