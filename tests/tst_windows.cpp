@@ -1063,6 +1063,21 @@ private slots:
                 QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
                 QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
             }
+            // Only a picture on the clipboard, and the whole of each box selected: a paste
+            // that went through would put nothing in the selection's place.
+            QGuiApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_RGB32));
+            QTRY_VERIFY(QGuiApplication::clipboard()->mimeData() &&
+                        !QGuiApplication::clipboard()->mimeData()->hasText());
+            for (const bool shift : {false, true}) {
+                TxtEdit(*editor)->setFocus();
+                TxtEdit(*editor)->selectAll();
+                QTest::keyClick(TxtEdit(*editor), shift ? Qt::Key_Insert : Qt::Key_V,
+                                shift ? Qt::ShiftModifier : Qt::ControlModifier);
+                TxtDesc(*editor)->setFocus();
+                TxtDesc(*editor)->selectAll();
+                QTest::keyClick(TxtDesc(*editor), shift ? Qt::Key_Insert : Qt::Key_V,
+                                shift ? Qt::ShiftModifier : Qt::ControlModifier);
+            }
             text = TxtEdit(*editor)->toPlainText();
             name = TxtDesc(*editor)->text();
             QGuiApplication::clipboard()->setText(QStringLiteral("вставка"));
