@@ -1597,6 +1597,9 @@ private slots:
         QTest::addColumn<QString>("last");
         // Names of 5, 4 and 3: a table of contents of 24 bytes.
         QTest::newRow("room left") << 5 << QStringLiteral("Свободно до предела 32767: 32731 байт");
+        // The last text starting at byte 32767 exactly: none left, and still compiled.
+        QTest::newRow("the last text at the limit")
+            << 32736 << QStringLiteral("Свободно до предела 32767: 0 байт");
         QTest::newRow("past the limit")
             << 33000
             << QStringLiteral("Больше предела 32767 на 264 байт; первый раздел за "
@@ -1813,6 +1816,50 @@ private slots:
         second.Browse.Command4Click();
         QCOMPARE(second.Dialogs.ChoiceQuestions.size(), replaced ? 0 : 1);
         QVERIFY(ReadBytes(first.Project()).contains("Second's"));
+    }
+
+    // The question before a save over another program's change follows what this window
+    // knows of the file: nothing is asked after a file picked in the start-up dialog, nor
+    // after a Ctrl+O that failed; after "Заменить" whose save failed, it is asked again.
+    void theOtherWritersQuestionFollowsTheWindow_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("asked");
+        QTest::newRow("a file picked at the start") << "picked" << 0;
+        QTest::newRow("a Ctrl+O that failed") << "failed open" << 0;
+        QTest::newRow("a replace whose save failed") << "failed save" << 2;
+    }
+    void theOtherWritersQuestionFollowsTheWindow() {
+        QFETCH(QString, before);
+        QFETCH(int, asked);
+        BrowseFixture f;
+        if (before == "picked") {
+            WriteBytes(f.Project(), ThreeSections);
+            f.Dialogs.DialogAnswers = {f.Project()};
+            QCOMPARE(f.Browse.Load(QString()), BrowseState::Ready);
+        } else {
+            f.Start();
+        }
+        if (before == "failed open") {
+            WriteBytes(f.Dir.filePath("broken.vlp"), "0\r\nabcde\r\n\r\n");
+            f.Dialogs.OpenAnswers = {f.Dir.filePath("broken.vlp")};
+            f.Browse.OpenProject();
+            QCOMPARE(f.Dialogs.Messages.size(), 1);
+        }
+        if (before == "failed save") {
+            // Another program writes the file; this window's save is agreed to, and fails.
+            WriteBytes(f.Project(), QByteArray(ThreeSections).replace("Hello", "Other"));
+            f.Dialogs.InputAnswers = {"Глава →"};
+            f.Browse.Command1Click();
+            f.Dialogs.Choices = {Toolkit::Choice::First};
+            f.Browse.Command4Click();
+            f.Browse.Undo();
+        }
+        f.Dialogs.InputAnswers = {"Mine"};
+        f.Browse.Command1Click();
+        f.Dialogs.Choices = {Toolkit::Choice::First};
+        f.Browse.Command4Click();
+        QCOMPARE(f.Dialogs.ChoiceQuestions.size(), asked);
+        QVERIFY(ReadBytes(f.Project()).contains("Mine"));
     }
 
     // Another program's change is seen where it keeps the size and puts the time of its
