@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "asuser.h"
 #include "browse.h"
 #include "edit.h"
 #include "fileerrorbox.h"
@@ -178,9 +179,14 @@ private slots:
         QFETCH(QString, program);
         QFETCH(bool, documents);
         QFETCH(QString, expected);
-        if (program == "closed" && ::geteuid() == 0)
-            QSKIP("root may write into every folder");
         QTemporaryDir dir;
+        // Root may write into every folder: a closed folder is the ordinary user's case, run
+        // as nobody.
+        std::optional<AsUser> asUser;
+        if (program == "closed" && ::geteuid() == 0) {
+            QVERIFY(::chown(PathBytes(dir.path()).constData(), Nobody, NoGroup) == 0);
+            asUser.emplace(Nobody, NoGroup, QList<gid_t>{});
+        }
         QDir(dir.path()).mkpath("program");
         QDir(dir.path()).mkpath("build/bin");
         WriteBytes(dir.filePath("build/CMakeCache.txt"), "# the build\n");

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "asuser.h"
 #include "codepage.h"
 #include "failure.h"
 #include "fixtures.h"
@@ -310,6 +311,7 @@ private slots:
     void theTargetKeepsItsNamesAndLinks() {
         QFETCH(QString, kind);
         QTemporaryDir dir;
+        std::optional<AsUser> asUser;
         QString target = dir.filePath("out.bin");
         QString other;
         QStringList entries{"out.bin"};
@@ -329,8 +331,11 @@ private slots:
             other = dir.filePath("real.bin");
             entries = QStringList{"middle.bin", "out.bin", "real.bin"};
         } else if (kind == "closed folder") {
-            if (::geteuid() == 0)
-                QSKIP("root writes into a closed folder; tst_diskfaults closes it to another user");
+            // Root writes into a closed folder: the row is the ordinary user's, as nobody.
+            if (::geteuid() == 0) {
+                QVERIFY(::chown(PathBytes(dir.path()).constData(), Nobody, NoGroup) == 0);
+                asUser.emplace(Nobody, NoGroup, QList<gid_t>{});
+            }
             QDir(dir.path()).mkdir("closed");
             target = dir.filePath("closed/out.bin");
             WriteBytes(target, "old text, longer than the new\r\n");
