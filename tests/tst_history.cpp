@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <vector>
+
 namespace {
 
 Sections Table(int count, const QString& text) {
@@ -80,6 +82,39 @@ private slots:
         QVERIFY(!history.CanUndo());
         QCOMPARE(sections.HighestIndex(), int(2000 - kept));
         QVERIFY2(history.Unsaved(), "the dropped saved state counts as reached");
+    }
+
+    // What the bound counts is what each change holds: a delete its whole section, a drop
+    // every section it added; the bytes of undone changes that a new change drops are
+    // forgotten; and the newest change stays even where it alone is past the bound.
+    void theBoundCountsWhatEachChangeHolds() {
+        const QString big(50000, u'т');
+        Sections sections = Table(3, big);
+        History history(1 << 20);
+        history.Do(std::make_unique<DeleteCommand>(1), sections);
+        QVERIFY2(history.Bytes() >= qsizetype(big.size() * sizeof(QChar)),
+                 qPrintable(QString::number(history.Bytes())));
+        std::vector<Section> dropped(3000, Section{QString(100, u'д'), 0, QStringLiteral("Файл")});
+        const qsizetype before = history.Bytes();
+        history.Do(std::make_unique<DropCommand>(std::move(dropped)), sections);
+        QVERIFY2(history.Bytes() - before >= qsizetype(3000 * 100 * sizeof(QChar)),
+                 qPrintable(QString::number(history.Bytes() - before)));
+        // Both undone, then a small change: the undone bytes go with them.
+        history.Undo(sections);
+        history.Undo(sections);
+        history.Do(std::make_unique<AddCommand>(QStringLiteral("Новый")), sections);
+        QCOMPARE(history.Count(), size_t(1));
+        QVERIFY2(history.Bytes() < 1000, qPrintable(QString::number(history.Bytes())));
+        // A change larger than the whole bound is kept, alone, and still undoes.
+        History small(1000);
+        Sections table = Table(2, big);
+        small.Do(std::make_unique<AddCommand>(QStringLiteral("Малый")), table);
+        small.Do(std::make_unique<DeleteCommand>(0), table);
+        QCOMPARE(small.Count(), size_t(1));
+        QVERIFY(small.CanUndo());
+        small.Undo(table);
+        QCOMPARE(table[0].Text, big);
+        QCOMPARE(table.HighestIndex(), 2);
     }
 };
 

@@ -311,6 +311,23 @@ private slots:
         QCOMPARE(ReadBytes(target), QByteArray("a new secret line\r\n"));
     }
 
+    // A write in place dropped without a commit, whose old content cannot be written back,
+    // keeps the copy of the old content, where the next start finds it.
+    void aDroppedWriteThatCannotBeBroughtBackKeepsTheCopy() {
+        Folders f(Outputs[0], true);
+        {
+            WriteFaults faults;
+            faults.FailingRestore = true;
+            const InjectedWriteFaults injected(faults);
+            ReplacingFile file(f.Target);
+            file.Write(QByteArray(9000, 'n'));
+        }
+        QCOMPARE(LeftCopyOf(f.Target), f.Copy(Outputs[0]));
+        QCOMPARE(ReadBytes(f.Copy(Outputs[0])), EarlierOutput);
+        RestoreLeftCopy(f.Target, f.Copy(Outputs[0]));
+        QCOMPARE(ReadBytes(f.Other), EarlierOutput);
+    }
+
     // A copy that a running save holds is not left over: it is not offered back.
     void aHeldCopyIsNotLeftOver() {
         Folders f(Outputs[0], true);
