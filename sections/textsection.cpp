@@ -39,8 +39,7 @@ QString JoinedLines(QString text) {
 // The file's name less its last extension; a name that starts with its only dot keeps it.
 // A line break in it becomes a space, since no section's name holds one.
 QString NameOf(const QString& path) {
-    QByteArray name = PathBytes(path);
-    name = name.sliced(name.lastIndexOf('/') + 1);
+    QByteArray name = LastPartOf(PathBytes(path));
     const qsizetype dot = name.lastIndexOf('.');
     if (dot > 0)
         name.truncate(dot);

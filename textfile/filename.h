@@ -30,3 +30,7 @@ QString TypedPath(const QString& typed);
 
 // The folder part of a path in bytes: "." for a bare name, "/" for a name at the root.
 QByteArray FolderOf(const QByteArray& path);
+
+// The last part of a path, the file's own name: all of a bare name.
+QByteArray LastPartOf(const QByteArray& path);
+QString LastPartOf(const QString& path);

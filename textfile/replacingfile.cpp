@@ -77,10 +77,6 @@ QByteArray LinkedTarget(const QString& shown, QByteArray name) {
     }
 }
 
-QByteArray BaseNameOf(const QByteArray& name) {
-    return name.mid(name.lastIndexOf('/') + 1);
-}
-
 // A name for a file written beside its target, short whatever the target's length, so that
 // every name the folder takes can be replaced.
 QByteArray TemporaryName(const QByteArray& folder) {
@@ -144,7 +140,7 @@ void RemoveLeftTemporaries(const QByteArray& folder) {
 // in the user's cache folder under a name made from the whole path.
 std::vector<QByteArray> CopyNames(const QByteArray& target) {
     std::vector<QByteArray> names;
-    const QByteArray base = BaseNameOf(target);
+    const QByteArray base = LastPartOf(target);
     if (base.size() + 1 + CopySuffix.size() <= MostNameBytes)
         names.push_back(FolderOf(target) + "/." + base + CopySuffix.toByteArray());
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);

@@ -34,7 +34,7 @@ BrowseState ProjectFiles::Load(const QString& argument) {
             platform::StatusOf(PathFromBytes(FolderOf(PathBytes(argument)))).Exists) {
             // A project named on the command line that is not there yet, in a folder that
             // is: made new, as the start-up dialog makes one, once the user says so.
-            if (Dialogs.Choose(QStringLiteral("Файл «") + argument.section(QLatin1Char('/'), -1) +
+            if (Dialogs.Choose(QStringLiteral("Файл «") + LastPartOf(argument) +
                                    QStringLiteral("» не существует. Создать новый проект?"),
                                QStringLiteral("Создать"),
                                QStringLiteral("Отмена")) != Toolkit::Choice::First)
@@ -69,9 +69,8 @@ BrowseState ProjectFiles::Load(const QString& argument) {
 bool ProjectFiles::ChangesKept() {
     if (!Edits.Unsaved())
         return true;
-    const QString name = Data.ProjectPath.isEmpty()
-                             ? QStringLiteral("новый проект")
-                             : Data.ProjectPath.section(QLatin1Char('/'), -1);
+    const QString name =
+        Data.ProjectPath.isEmpty() ? QStringLiteral("новый проект") : LastPartOf(Data.ProjectPath);
     switch (Dialogs.AskToSave(QStringLiteral("Сохранить изменения в «") + name +
                               QStringLiteral("»?"))) {
     case Toolkit::SaveAnswer::Cancel:
@@ -135,7 +134,7 @@ void ProjectFiles::ReadProject(Sections& sections, const QString& path) {
         } catch (...) {
             whole = false;
         }
-        const QString name = path.section(QLatin1Char('/'), -1);
+        const QString name = LastPartOf(path);
         const QString restore = QStringLiteral("Вернуть прежнее");
         const QString keep = QStringLiteral("Оставить как есть");
         const QString where = QStringLiteral("«") + copy + QStringLiteral("» (") +
@@ -212,7 +211,7 @@ void ProjectFiles::Save() {
     // window read or wrote it: its work is not lost without a word.
     const FileStamp now = StampOf(Data.ProjectPath);
     if (Data.ProjectStamp.Exists && now.Exists && now != Data.ProjectStamp &&
-        Dialogs.Choose(QStringLiteral("Файл «") + Data.ProjectPath.section(QLatin1Char('/'), -1) +
+        Dialogs.Choose(QStringLiteral("Файл «") + LastPartOf(Data.ProjectPath) +
                            QStringLiteral("» изменён другой программой. Заменить его?"),
                        QStringLiteral("Заменить"),
                        QStringLiteral("Отмена")) != Toolkit::Choice::First)
@@ -321,7 +320,7 @@ void ProjectFiles::ExportSections() {
     for (const QString& name : names)
         existing += PathExists(folder + QLatin1Char('/') + name) ? 1 : 0;
     if (existing > 0 &&
-        Dialogs.Choose(QStringLiteral("В папке «") + folder.section(QLatin1Char('/'), -1) +
+        Dialogs.Choose(QStringLiteral("В папке «") + LastPartOf(folder) +
                            QStringLiteral("» уже есть файлов с такими именами: %1. Заменить их?")
                                .arg(existing),
                        QStringLiteral("Заменить"),

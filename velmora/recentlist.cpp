@@ -200,8 +200,7 @@ constexpr qint64 LargestList = 16 << 20;
 // is a convenience.
 QString LockOf(const QString& list) {
     const QByteArray path = PathBytes(list);
-    return PathFromBytes(FolderOf(path) + "/." + path.mid(path.lastIndexOf('/') + 1) +
-                         ".velmora-lock");
+    return PathFromBytes(FolderOf(path) + "/." + LastPartOf(path) + ".velmora-lock");
 }
 
 } // namespace
