@@ -9,7 +9,7 @@
 BrowseHandlers::BrowseHandlers(velmora::Support& support, Toolkit& toolkit, ListBox& topList,
                                PushButton& command2, ModalWindow& editor)
     : Data(support), Dialogs(toolkit), TopList(topList), Command2(command2), Editor(editor),
-      Edits(support, toolkit, topList), Search(support.ProjectSections, toolkit, topList, command2),
+      Edits(support, toolkit, topList), Search(support.ProjectSections, toolkit, topList),
       Room(support.ProjectSections, toolkit), Viewer(support, toolkit), Table(support, toolkit),
       Files(support, toolkit, topList, Edits) {
     TopList.SetLabels([this](int line) { return SectionLabel(Data.ProjectSections, line); });
@@ -48,6 +48,26 @@ void BrowseHandlers::TopListClick() {
     Command2.SetEnabled(true);
 }
 
+void BrowseHandlers::SelectedByHandlers() {
+    if (TopList.ListIndex() >= 0)
+        TopListClick();
+}
+
+void BrowseHandlers::Find() {
+    Search.Find();
+    SelectedByHandlers();
+}
+
+void BrowseHandlers::FindNext() {
+    Search.FindNext();
+    SelectedByHandlers();
+}
+
+void BrowseHandlers::FindPrevious() {
+    Search.FindPrevious();
+    SelectedByHandlers();
+}
+
 void BrowseHandlers::TopListDblClick() {
     const int selected = TopList.ListIndex();
     if (selected < 0)
@@ -70,7 +90,7 @@ void BrowseHandlers::Rename() {
         return;
     Edits.Rename(selected, name);
     TopList.Select(selected);
-    TopListClick();
+    SelectedByHandlers();
 }
 
 void BrowseHandlers::MoveUp() {
@@ -96,7 +116,7 @@ void BrowseHandlers::Move(int from, int to) {
         return;
     Edits.Move(from, to);
     TopList.Select(to);
-    TopListClick();
+    SelectedByHandlers();
 }
 
 BrowseHandlers::Actions BrowseHandlers::Available() const {

@@ -65,9 +65,9 @@ public:
     QString RedoName() const { return Edits.RedoName(); }
 
     // Ctrl+F, F3 and Shift+F3.
-    void Find() { Search.Find(); }
-    void FindNext() { Search.FindNext(); }
-    void FindPrevious() { Search.FindPrevious(); }
+    void Find();
+    void FindNext();
+    void FindPrevious();
 
     // Ctrl+O: another project in place of the open one.
     void OpenProject() { Files.OpenProject(); }
@@ -90,6 +90,8 @@ public:
     Actions Available() const;
 
 private:
+    // A line the handlers selected themselves is selected as a click selects it.
+    void SelectedByHandlers();
     // Moves the section at `from` to `to` and selects its line there.
     void Move(int from, int to);
 

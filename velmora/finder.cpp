@@ -35,7 +35,6 @@ void Finder::Search(int step, bool again) {
         if (ProjectSections[i].Name.contains(Sought, Qt::CaseInsensitive) ||
             ProjectSections[i].Text.contains(Sought, Qt::CaseInsensitive)) {
             TopList.Select(i);
-            Command2.SetEnabled(true);
             FoundAt = i;
             FoundName = ProjectSections[i].Name;
             FoundText = ProjectSections[i].Text;

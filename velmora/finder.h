@@ -4,16 +4,16 @@
 #include <QString>
 
 class ListBox;
-class PushButton;
 class Sections;
 class Toolkit;
 
 // Ctrl+F, F3 and Shift+F3: a text sought in the sections' names and texts, in any case, from
-// the line after the current one and round.
+// the line after the current one and round. The line found is selected; what a selection
+// enables is the browse handlers' to say.
 class Finder {
 public:
-    Finder(const Sections& sections, Toolkit& toolkit, ListBox& topList, PushButton& command2)
-        : ProjectSections(sections), Dialogs(toolkit), TopList(topList), Command2(command2) {}
+    Finder(const Sections& sections, Toolkit& toolkit, ListBox& topList)
+        : ProjectSections(sections), Dialogs(toolkit), TopList(topList) {}
 
     // Asks for the text, then finds it forwards.
     void Find();
@@ -30,7 +30,6 @@ private:
     const Sections& ProjectSections;
     Toolkit& Dialogs;
     ListBox& TopList;
-    PushButton& Command2;
     QString Sought;
     // The line found last, and its section as it was then.
     int FoundAt = -1;
