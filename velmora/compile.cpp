@@ -5,12 +5,8 @@
 #include "failure.h"
 #include "image.h"
 #include "sections.h"
+#include "tableedits.h"
 #include "toolkit.h"
-
-void RecalcOffsetsAndWarn(Sections& sections, Toolkit& toolkit) {
-    if (RecalcOffsets(sections))
-        toolkit.MessageBox(QStringLiteral("Error compiling"), QString(), Icon::None);
-}
 
 void CompileImage(Sections& sections, const QString& projectPath, const QString& programFolder,
                   Toolkit& toolkit) {

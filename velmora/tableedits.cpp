@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tableedits.h"
 
-#include "compile.h"
 #include "support.h"
 #include "toolkit.h"
 
 #include <algorithm>
+
+void RecalcOffsetsAndWarn(Sections& sections, Toolkit& toolkit) {
+    if (RecalcOffsets(sections))
+        toolkit.MessageBox(QStringLiteral("Error compiling"), QString(), Icon::None);
+}
 
 void TableEdits::Add(const QString& name) {
     Do(std::make_unique<AddCommand>(name));

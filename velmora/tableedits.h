@@ -12,7 +12,12 @@ namespace velmora {
 struct Support;
 }
 class ListBox;
+class Sections;
 class Toolkit;
+
+// Recomputes the offsets; where one had to be cut at what its field holds, warns "Error
+// compiling" once, as the browse window does after an edit and before a compile.
+void RecalcOffsetsAndWarn(Sections& sections, Toolkit& toolkit);
 
 // The table's edits with their history: each change the user asks for becomes a command,
 // handed to the history once, and the list is told which of its lines the change touched.
