@@ -137,6 +137,7 @@ private slots:
     void aProjectThatCannotBeReadEndsTheProgram_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("detail");
+        QTest::newRow("missing") << QByteArray() << QStringLiteral("Cannot open");
         QTest::newRow("in a folder that is not there")
             << QByteArray() << QStringLiteral("Cannot open");
         QTest::newRow("broken") << QByteArray("0\r\nabcde\r\n\r\n") << QStringLiteral("Line 2");
@@ -145,7 +146,10 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, detail);
         BrowseFixture f;
-        const QString project = content.isEmpty() ? f.Dir.filePath("none/book.vlp") : f.Project();
+        const QString project =
+            QByteArray(QTest::currentDataTag()) == "in a folder that is not there"
+                ? f.Dir.filePath("none/book.vlp")
+                : f.Project();
         if (!content.isEmpty())
             WriteBytes(project, content);
         QBuffer errors;
@@ -878,36 +882,6 @@ private slots:
         f.Browse.ExportSections();
         QCOMPARE(FolderEntries(out), (QStringList{"End.txt", "Intro.txt"}));
         CheckFileErrorBox(f.Dialogs.Messages, out + "/Part.txt", "U+2192");
-    }
-
-    // A project named on the command line that is not there yet, in a folder that is, is
-    // made anew once the user says so, as the start-up dialog makes one; refused, the
-    // window opens without a project. An existing project asks nothing.
-    void aMissingProjectIsMadeOnRequest_data() {
-        QTest::addColumn<int>("answer");
-        QTest::newRow("made") << int(Toolkit::Choice::First);
-        QTest::newRow("refused") << int(Toolkit::Choice::Second);
-    }
-    void aMissingProjectIsMadeOnRequest() {
-        QFETCH(int, answer);
-        BrowseFixture f;
-        const QString project = f.Dir.filePath("Блокнот.vlp");
-        f.Dialogs.Choices = {Toolkit::Choice(answer)};
-        const BrowseState state = f.Browse.Load(project);
-        QCOMPARE(f.Dialogs.ChoiceQuestions,
-                 QStringList{"Файл «Блокнот.vlp» не существует. Создать новый проект?|Создать|"
-                             "Отмена"});
-        QVERIFY(f.Dialogs.Messages.isEmpty());
-        if (answer == int(Toolkit::Choice::First)) {
-            QCOMPARE(state, BrowseState::Ready);
-            QCOMPARE(ReadBytes(project), QByteArray("0\r\n00000\r\n\r\n"));
-            QCOMPARE(f.Data.ProjectPath, project);
-            QCOMPARE(f.List.Lines, QStringList{" (0)"});
-        } else {
-            QCOMPARE(state, BrowseState::ReadyWithoutProject);
-            QVERIFY(!QFile::exists(project));
-            QCOMPARE(f.Data.ProjectPath, QString());
-        }
     }
 
     // After every refill the keyboard goes on from the line the user was at: the edited

@@ -30,19 +30,7 @@ BrowseState ProjectFiles::Load(const QString& argument) {
     Edits.ListShowsTable(false);
     ResetSections(Data.ProjectSections);
     try {
-        if (!argument.isEmpty() && !PathExists(argument) &&
-            platform::StatusOf(PathFromBytes(FolderOf(PathBytes(argument)))).Exists) {
-            // A project named on the command line that is not there yet, in a folder that
-            // is: made new, as the start-up dialog makes one, once the user says so.
-            if (Dialogs.Choose(QStringLiteral("Файл «") + LastPartOf(argument) +
-                                   QStringLiteral("» не существует. Создать новый проект?"),
-                               QStringLiteral("Создать"),
-                               QStringLiteral("Отмена")) != Toolkit::Choice::First)
-                return BrowseState::ReadyWithoutProject;
-            Data.ProjectPath = argument;
-            SaveProject(Data.ProjectSections, Data.ProjectPath);
-            ReadProject(Data.ProjectSections, Data.ProjectPath);
-        } else if (!argument.isEmpty()) {
+        if (!argument.isEmpty()) {
             Data.ProjectPath = argument;
             ReadProject(Data.ProjectSections, Data.ProjectPath);
         } else {
