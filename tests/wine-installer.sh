@@ -58,9 +58,18 @@ for verb in Trasko Linjo; do
 done
 query 'HKCU\Software\Classes\.txt' | grep -qi velmora && fail ".txt was made Velmora's"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora'
+# The size is written last, once the installer has counted the files: a query made as the
+# installer ends may come before it, so each value is given a few seconds.
+has_value() { # KEY VALUE
+  for _ in $(seq 50); do
+    query "$1" | grep -q "^ *$2 " && return 0
+    sleep 0.2
+  done
+  return 1
+}
 for value in DisplayName DisplayVersion Publisher InstallLocation EstimatedSize UninstallString \
              QuietUninstallString; do
-  query "$uninstall_key" | grep -q "^ *$value " || fail "Apps & Features lacks $value"
+  has_value "$uninstall_key" "$value" || fail "Apps & Features lacks $value"
 done
 
 # The installed programs start: the converters convert, Velmora shows its project.
