@@ -80,14 +80,17 @@ void MoveSection(Sections& sections, int from, int to) {
     sections.Move(from, to);
 }
 
+qint16 OffsetAfter(qint64 total) {
+    return static_cast<qint16>(std::min<qint64>(total, std::numeric_limits<qint16>::max()));
+}
+
 bool RecalcOffsets(Sections& sections) {
-    constexpr qint64 Limit = std::numeric_limits<qint16>::max();
     qint64 total = 0;
     bool cut = false;
     for (int i = 0; i <= sections.HighestIndex(); ++i) {
         Section& entry = sections[i];
-        cut = cut || total > Limit;
-        entry.Offset = static_cast<qint16>(std::min(total, Limit));
+        cut = cut || total > std::numeric_limits<qint16>::max();
+        entry.Offset = OffsetAfter(total);
         total += entry.Text.size();
     }
     return cut;

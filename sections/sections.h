@@ -76,6 +76,8 @@ void MoveSection(Sections& sections, int from, int to);
 // Where that total passes what the field holds (32767), that entry and every later one get
 // 32767, and it returns true: the caller then warns "Error compiling", once.
 [[nodiscard]] bool RecalcOffsets(Sections& sections);
+// The offset of a section after texts of `total` characters, cut at what its field holds.
+qint16 OffsetAfter(qint64 total);
 
 // The text with every CR, then every LF, turned into one space, so that it holds no line
 // break: a typed break (CR LF) becomes two spaces, a lone CR or LF one.

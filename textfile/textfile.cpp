@@ -77,3 +77,12 @@ QByteArray ReadFirstLine(const QString& path, qint64 memoryBudget) {
     line.squeeze();
     return line;
 }
+
+QByteArray ReadWholeFile(const QString& path) {
+    QFile file(path);
+    OpenRegularForReading(file);
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        ReadFailed(file);
+    return bytes;
+}

@@ -34,3 +34,7 @@ void OpenForReading(QFile& file, QIODevice::OpenMode extra = {});
 // Opens `file` for reading only when it is a regular file, without waiting: a FIFO, a device
 // or a socket fails at once, naming it, where opening it could wait for ever.
 void OpenRegularForReading(QFile& file);
+
+// The whole of the regular file at `path`; fails, naming it, as OpenRegularForReading does or
+// where the read fails.
+QByteArray ReadWholeFile(const QString& path);

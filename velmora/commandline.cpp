@@ -11,8 +11,6 @@
 #include "sections.h"
 #include "textfile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,17 +27,6 @@ int Reported(const QString& path, QIODevice& errors) {
     errors.write(
         Failure(caught.reason(), caught.path().isEmpty() ? path : caught.path()).line("velmora"));
     return 1;
-}
-
-QByteArray ReadWhole(const QString& path) {
-    QFile file(path);
-    OpenRegularForReading(file);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Failure(
-            QCoreApplication::translate("Failure", "Cannot read: %1").arg(file.errorString()),
-            path);
-    return bytes;
 }
 
 } // namespace
@@ -96,7 +83,7 @@ int ShowImage(const QString& image, const QString& programFolder, bool json, QIO
         const QString tablePath = CodeTablePath(programFolder);
         const CodeTable table = LoadCodeTable(programFolder);
         const InverseTable inverse = InverseOf(table);
-        const ImageContents contents = ReadImage(ReadWhole(image), table.Entries[' ']);
+        const ImageContents contents = ReadImage(ReadWholeFile(image), table.Entries[' ']);
         // What must fit before the limit: the table of contents and every text's start.
         const qint64 reach =
             std::max<qint64>(contents.TableOfContents, contents.Entries.back().Offset);

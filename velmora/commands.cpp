@@ -2,7 +2,6 @@
 #include "commands.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -110,12 +109,11 @@ LinesChange DropCommand::Redo(Sections& sections) {
     First = sections.HighestIndex() + 1;
     // Each shows the offset its text will have, counted as the recomputation counts it; the
     // sections before keep theirs.
-    constexpr qint64 Limit = std::numeric_limits<qint16>::max();
     qint64 total = 0;
     for (int i = 0; i < First; ++i)
         total += sections[i].Text.size();
     for (Section& section : Added) {
-        section.Offset = qint16(std::min(total, Limit));
+        section.Offset = OffsetAfter(total);
         total += section.Text.size();
         AppendSection(sections, section);
     }

@@ -13,7 +13,6 @@
 #include "textfile.h"
 #include "toolkit.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -130,18 +129,14 @@ void ImageViewer::Show() {
     const ImageView project{HeadingOf(sections, table, inverse),
                             QStringLiteral("Образ проекта, как его соберёт компиляция"),
                             EntriesOf(ReadImage(image, space), inverse)};
-    const QString folder = Data.ProjectPath.isEmpty()
-                               ? ProjectDialogFolder(Data.ProgramFolder)
-                               : PathFromBytes(FolderOf(PathBytes(Data.ProjectPath)));
+    const QString folder = ProjectFilesFolder(Data.ProjectPath, Data.ProgramFolder);
     Dialogs.ShowImage(project, [&]() -> std::optional<ImageView> {
         const QString path =
             Dialogs.OpenFileDialog(folder, QStringLiteral("Образы"), QStringLiteral("*.bin"));
         if (path.isEmpty())
             return std::nullopt;
         try {
-            QFile file(path);
-            OpenRegularForReading(file);
-            const QByteArray bytes = file.readAll();
+            const QByteArray bytes = ReadWholeFile(path);
             const ImageContents contents = ReadImage(bytes, space);
             return ImageView{project.Heading,
                              ShownPath(path) + QStringLiteral(": ") +

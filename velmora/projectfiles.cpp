@@ -77,7 +77,8 @@ void ProjectFiles::OpenProject() {
     if (!ChangesKept())
         return;
     const QString chosen =
-        Dialogs.OpenFileDialog(TextsFolder(), QStringLiteral("Проекты"), QStringLiteral("*.vlp"));
+        Dialogs.OpenFileDialog(ProjectFilesFolder(Data.ProjectPath, Data.ProgramFolder),
+                               QStringLiteral("Проекты"), QStringLiteral("*.vlp"));
     if (chosen.isEmpty())
         return;
     Sections opened;
@@ -251,14 +252,10 @@ void ProjectFiles::ShowRefused(const std::vector<Failure>& refused, qsizetype of
                        Icon::Critical, reasons.join(QLatin1Char('\n')));
 }
 
-QString ProjectFiles::TextsFolder() const {
-    return Data.ProjectPath.isEmpty() ? ProjectDialogFolder(Data.ProgramFolder)
-                                      : PathFromBytes(FolderOf(PathBytes(Data.ProjectPath)));
-}
-
 void ProjectFiles::AddFiles() {
     const QStringList paths =
-        Dialogs.OpenFilesDialog(TextsFolder(), QStringLiteral("Тексты"), QStringLiteral("*.txt"));
+        Dialogs.OpenFilesDialog(ProjectFilesFolder(Data.ProjectPath, Data.ProgramFolder),
+                                QStringLiteral("Тексты"), QStringLiteral("*.txt"));
     if (!paths.isEmpty())
         DropFiles(paths);
 }
@@ -289,7 +286,8 @@ QString FileNameFor(const QString& name) {
 } // namespace
 
 void ProjectFiles::ExportSections() {
-    const QString folder = Dialogs.FolderDialog(TextsFolder());
+    const QString folder =
+        Dialogs.FolderDialog(ProjectFilesFolder(Data.ProjectPath, Data.ProgramFolder));
     if (folder.isEmpty())
         return;
     // Each name once, whatever its letters' case, as Windows and a stick's file system see

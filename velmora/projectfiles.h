@@ -58,9 +58,6 @@ private:
     void RememberProject();
     // Saves to the project path, reporting a failure; the program goes on.
     void Save();
-    // Where the file dialogs for the project's texts open: the project's folder, else the
-    // start-up dialog's.
-    QString TextsFolder() const;
     // Shows the failures of a step over several files, each named, as one message.
     void ShowRefused(const std::vector<Failure>& refused, qsizetype of, const QString& headline);
 

@@ -23,6 +23,11 @@ QString ProjectDialogFolder(const QString& programFolder) {
     return QDir::homePath();
 }
 
+QString ProjectFilesFolder(const QString& projectPath, const QString& programFolder) {
+    return projectPath.isEmpty() ? ProjectDialogFolder(programFolder)
+                                 : PathFromBytes(FolderOf(PathBytes(projectPath)));
+}
+
 QString ProjectFromArgument(const QString& argument) {
     if (!argument.startsWith(QLatin1String("file://")) || PathExists(argument))
         return argument;

@@ -38,6 +38,10 @@ struct Support {
 // to the user who installed it: it takes no file of a user; nor is a checkout's build.
 QString ProjectDialogFolder(const QString& programFolder);
 
+// Where the dialogs for the project's files (other projects, texts, images) open: the
+// project's own folder, or, without a project yet, the start-up dialog's.
+QString ProjectFilesFolder(const QString& projectPath, const QString& programFolder);
+
 // The project the command line names: the argument as it is, or, where it is a file's
 // address (file:///…, as desktop launchers hand one over) and no file has that very name, the
 // path it gives, its percent-escaped bytes taken as they are.
