@@ -24,6 +24,7 @@ mkdir -p "$(dirname "$WINEPREFIX")"
 exec 9>"${WINEPREFIX%/}.lock"
 flock 9
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    rm -f "${WINEPREFIX%/}.qt-environment"
     mkdir -p "$WINEPREFIX"
     wineboot --init >/dev/null 2>&1 9>&-
     wineserver --wait 9>&-
@@ -33,15 +34,32 @@ fi
 # every program Wine starts. It gets the QT_ variables given here (QT_QPA_PLATFORM=offscreen,
 # as the suite asks for), and loses those that are not.
 given=$(compgen -e | grep '^QT_' || true)
-held=$(wine reg query 'HKCU\Environment' 2>/dev/null 9>&- | tr -d '\r' |
-       sed -n 's/^ *\(QT_[A-Za-z0-9_]*\) .*/\1/p' || true)
-for name in $(printf '%s\n' $given $held | sort -u); do
-    if [ -n "${!name+set}" ]; then
-        wine reg add 'HKCU\Environment' /v "$name" /d "${!name}" /f >/dev/null 2>&1 9>&-
-    else
-        wine reg delete 'HKCU\Environment' /v "$name" /f >/dev/null 2>&1 9>&-
-    fi
-done
+wanted=$(for name in $given; do printf '%s=%s\n' "$name" "${!name}"; done)
+# Written once for each set of values: every registry run is one more start of Wine's
+# server, which can meet the last one going down. A write that meets it is tried again.
+written=${WINEPREFIX%/}.qt-environment
+if [ "$wanted" != "$(cat "$written" 2>/dev/null)" ]; then
+    rm -f "$written"
+    held=$(wine reg query 'HKCU\Environment' 2>/dev/null 9>&- | tr -d '\r' |
+           sed -n 's/^ *\(QT_[A-Za-z0-9_]*\) .*/\1/p' || true)
+    registry() {
+        local _
+        for _ in 1 2 3 4 5; do
+            wine reg "$@" /f >/dev/null 2>&1 9>&- && return 0
+            sleep 1
+        done
+        echo "wine-run: cannot change HKCU\\Environment: reg $*" >&2
+        return 1
+    }
+    for name in $(printf '%s\n' $given $held | sort -u); do
+        if [ -n "${!name+set}" ]; then
+            registry add 'HKCU\Environment' /v "$name" /d "${!name}"
+        else
+            registry delete 'HKCU\Environment' /v "$name"
+        fi
+    done
+    printf '%s' "$wanted" >"$written"
+fi
 flock -u 9
 exec 9>&-
 

@@ -44,10 +44,11 @@ printf '\r\ntail\r\n' >>"$inputs/long.txt"
 seq 1 100000 | sed 's/$/\r/' >"$inputs/many.txt"
 printf 'text\r\n' >"$inputs/Текст с пробелом.txt"
 
-run_in() { # FOLDER PROGRAM... : runs in FOLDER, prints the status
+stderr_file=$work/stderr
+run_in() { # FOLDER PROGRAM... : runs in FOLDER, prints the status; its stderr is kept
   local folder=$1
   shift
-  (cd "$folder" && "$@" >/dev/null 2>&1) && echo 0 || echo $?
+  (cd "$folder" && "$@" >/dev/null 2>"$stderr_file") && echo 0 || echo $?
 }
 
 for program in trasko linjo; do
@@ -60,7 +61,7 @@ for program in trasko linjo; do
     linux_status=$(run_in "$work/linux-$program" "$work/linux/$program" "$name")
     windows_status=$(run_in "$work/windows-$program" "$wine" "$work/windows/$program.exe" "$name")
     [ "$linux_status" = "$windows_status" ] ||
-      fail "$program $name: status $linux_status here, $windows_status under Wine"
+      fail "$program $name: status $linux_status here, $windows_status under Wine, which said: $(cat "$stderr_file")"
     if [ -f "$work/linux-$program/$name.bin" ]; then
       cmp -s "$work/linux-$program/$name.bin" "$work/windows-$program/$name.bin" ||
         fail "$program $name: the output differs"
