@@ -70,11 +70,33 @@ void SaveProject(const Sections& sections, const QString& path) {
     TextFileWriter file(path, size);
     file.WriteLine(QString::number(sections.HighestIndex()));
     char field[6];
+    // A character without a code is named where the user finds it: the section, and the
+    // line and column in the file; a text or a name is one line, so the column is in it too.
+    qint64 line = 1;
+    const auto write = [&](const QString& text, const Section& entry, bool isName) {
+        ++line;
+        try {
+            file.WriteLine(text);
+        } catch (const Failure& failure) {
+            // Every character before it has a code, so none is half of a pair.
+            const qsizetype at = FirstWithoutCode(text);
+            if (at < 0)
+                throw;
+            const QString where =
+                isName ? QCoreApplication::translate(
+                             "Failure", "Line %1, column %2, in the name of the section %3: %4")
+                       : QCoreApplication::translate(
+                             "Failure", "Line %1, column %2, in the text of the section %3: %4");
+            throw Failure(where.arg(line).arg(at + 1).arg(Quoted(entry.Name), failure.reason()),
+                          path);
+        }
+    };
     for (int i = 0; i <= sections.HighestIndex(); ++i) {
         const Section& entry = sections[i];
         file.WriteBytes(FormatOffset(entry.Offset, field));
-        file.WriteLine(entry.Text);
-        file.WriteLine(entry.Name);
+        ++line;
+        write(entry.Text, entry, false);
+        write(entry.Name, entry, true);
     }
     file.Commit();
 }

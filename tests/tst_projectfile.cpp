@@ -90,14 +90,22 @@ private slots:
         QTemporaryDir dir;
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("named");
-        QTest::newRow("in a name") << QStringLiteral("x") << QStringLiteral("U+4E2D");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("in a name")
+            << QStringLiteral("x") << QStringLiteral("U+4E2D")
+            << QStringLiteral("Line 7, column 5, in the name of the section «имя 中»: ");
         // Long enough to be written in more than one block, and ending in half a pair.
         QTest::newRow("lone surrogate ending a long text")
-            << QString(300000, u'a') + QChar(0xD83D) << QStringLiteral("U+D83D");
+            << QString(300000, u'a') + QChar(0xD83D) << QStringLiteral("U+D83D")
+            << QStringLiteral("Line 6, column 300001, in the text of the section «x»: ");
+        QTest::newRow("the first of several")
+            << QStringLiteral("ab→c😀") << QStringLiteral("U+2192")
+            << QStringLiteral("Line 6, column 3, in the text of the section «x»: ");
     }
     void aCharacterWithoutCodeFailsTheSaveAndKeepsTheFile() {
         QFETCH(QString, text);
         QFETCH(QString, named);
+        QFETCH(QString, where);
         QTemporaryDir dir;
         const QString path = dir.filePath("book.vlp");
         WriteBytes(path, "0\r\n00000\r\n\r\n");
@@ -109,6 +117,7 @@ private slots:
         QVERIFY2(failure, "no failure");
         QCOMPARE(failure->path(), path);
         QVERIFY2(failure->reason().contains(named), qPrintable(failure->reason().left(200)));
+        QVERIFY2(failure->reason().startsWith(where), qPrintable(failure->reason().left(200)));
         QCOMPARE(ReadBytes(path), QByteArray("0\r\n00000\r\n\r\n"));
         QCOMPARE(FolderEntries(dir.path()), QStringList{"book.vlp"});
     }

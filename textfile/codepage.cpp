@@ -143,10 +143,15 @@ void AppendCodePage(QByteArray& bytes, QStringView text) {
     }
 }
 
-bool InCodePage(QStringView text) {
+qsizetype FirstWithoutCode(QStringView text) {
     const short* codes = CodePage().Codes.data();
-    return std::all_of(text.begin(), text.end(),
-                       [codes](QChar c) { return codes[c.unicode()] >= 0; });
+    const auto found =
+        std::find_if(text.begin(), text.end(), [codes](QChar c) { return codes[c.unicode()] < 0; });
+    return found == text.end() ? -1 : found - text.begin();
+}
+
+bool InCodePage(QStringView text) {
+    return FirstWithoutCode(text) < 0;
 }
 
 QByteArray ToCodePage(QStringView text) {

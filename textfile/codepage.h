@@ -22,6 +22,9 @@ QByteArray ToCodePage(QStringView text);
 // Whether every character of `text` has a code in Windows-1251.
 bool InCodePage(QStringView text);
 
+// Where the first character of `text` without a code in Windows-1251 is, or -1.
+qsizetype FirstWithoutCode(QStringView text);
+
 // The same, appended to `bytes`; on a failure `bytes` may hold part of the text.
 void AppendCodePage(QByteArray& bytes, QStringView text);
 

@@ -44,48 +44,58 @@
         <translation>Путь проекта %1 слишком короток, чтобы назвать по нему образ</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="85"/>
+        <location filename="../sections/projectfile.cpp" line="107"/>
         <source>Line %1: %2</source>
         <translation>Строка %1: %2</translation>
     </message>
     <message>
         <location filename="../textfile/textfile.cpp" line="75"/>
-        <location filename="../sections/projectfile.cpp" line="93"/>
+        <location filename="../sections/projectfile.cpp" line="115"/>
         <source>The file is empty: it has no first line</source>
         <translation>Файл пуст: в нём нет первой строки</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="98"/>
+        <location filename="../sections/projectfile.cpp" line="86"/>
+        <source>Line %1, column %2, in the name of the section %3: %4</source>
+        <translation>Строка %1, столбец %2, в имени раздела %3: %4</translation>
+    </message>
+    <message>
+        <location filename="../sections/projectfile.cpp" line="88"/>
+        <source>Line %1, column %2, in the text of the section %3: %4</source>
+        <translation>Строка %1, столбец %2, в тексте раздела %3: %4</translation>
+    </message>
+    <message>
+        <location filename="../sections/projectfile.cpp" line="120"/>
         <source>%1 is not a whole number of sections</source>
         <translation>%1 — не целое число разделов</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="101"/>
+        <location filename="../sections/projectfile.cpp" line="123"/>
         <source>the highest index %1 is below 0</source>
         <translation>наибольший индекс %1 меньше 0</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="104"/>
+        <location filename="../sections/projectfile.cpp" line="126"/>
         <source>the highest index %1 is too large</source>
         <translation>наибольший индекс %1 слишком велик</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="115"/>
+        <location filename="../sections/projectfile.cpp" line="137"/>
         <source>the file holds more sections than its first line announces (%1)</source>
         <translation>в файле больше разделов, чем объявлено в его первой строке (%1)</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="122"/>
+        <location filename="../sections/projectfile.cpp" line="144"/>
         <source>the offset field %1 holds no number</source>
         <translation>в поле смещения %1 нет числа</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="127"/>
+        <location filename="../sections/projectfile.cpp" line="149"/>
         <source>the offset %1 lies outside -32768 to 32767</source>
         <translation>смещение %1 лежит вне пределов от -32768 до 32767</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="133"/>
+        <location filename="../sections/projectfile.cpp" line="155"/>
         <source>Line %1: the file ends before the name of this section</source>
         <translation>Строка %1: файл кончается раньше названия этого раздела</translation>
     </message>
@@ -117,29 +127,28 @@
     </message>
     <message>
         <location filename="../textfile/platform/platform_unix.cpp" line="45"/>
-        <location filename="../sections/textsection.cpp" line="56"/>
+        <location filename="../sections/textsection.cpp" line="55"/>
         <location filename="../textfile/platform/platform_win.cpp" line="79"/>
         <source>This is not a regular file</source>
         <translation>Это не обычный файл</translation>
     </message>
     <message>
-        <location filename="../sections/textsection.cpp" line="60"/>
+        <location filename="../sections/textsection.cpp" line="59"/>
         <source>At %1 bytes the file is too large for a section&apos;s text</source>
         <translation>Файл в %1 байт слишком велик для текста раздела</translation>
     </message>
     <message>
         <location filename="../textfile/textfile.cpp" line="26"/>
-        <location filename="../velmora/commandline.cpp" line="40"/>
         <source>Cannot read: %1</source>
         <translation>Не удаётся прочитать: %1</translation>
     </message>
     <message>
-        <location filename="../sections/textsection.cpp" line="73"/>
+        <location filename="../sections/textsection.cpp" line="72"/>
         <source>This is not a text file: it holds a NUL byte</source>
         <translation>Это не текстовый файл: в нём есть байт NUL</translation>
     </message>
     <message>
-        <location filename="../sections/textsection.cpp" line="79"/>
+        <location filename="../sections/textsection.cpp" line="78"/>
         <source>The text has %1 characters; an image holds at most %2</source>
         <translation>В тексте %1 символов; образ вмещает не больше %2</translation>
     </message>
@@ -165,39 +174,39 @@
         <translation>Не удаётся открыть для записи: %1 — ссылка другого пользователя (%2) в папке, открытой для всех; по ней не переходят, и ничего не записано</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="419"/>
+        <location filename="../textfile/replacingfile.cpp" line="415"/>
         <source>A copy of the old content, kept by a save that did not end, is in %1: bring it back or remove it first. The file was left as it was.</source>
         <translation>Копия прежнего содержимого, сохранённая незавершённой записью, лежит в %1: сначала верните её или удалите. Файл оставлен как был.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="489"/>
+        <location filename="../textfile/replacingfile.cpp" line="485"/>
         <source>Cannot keep a copy of the old content before writing over the file: %1. The file was left as it was.</source>
         <translation>Не удаётся сохранить копию прежнего содержимого перед записью поверх файла: %1. Файл оставлен как был.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="657"/>
+        <location filename="../textfile/replacingfile.cpp" line="653"/>
         <source>A run that did not end left the old content in %1: it was brought back before this run</source>
         <translation>Прерванный запуск оставил прежнее содержимое в %1: оно возвращено перед этим запуском</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="311"/>
+        <location filename="../textfile/replacingfile.cpp" line="307"/>
         <source>Cannot write: %1. The file is as it was.</source>
         <translation>Не удаётся записать: %1. Файл остался как был.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="317"/>
+        <location filename="../textfile/replacingfile.cpp" line="313"/>
         <source>Cannot write: %1. The file could not be brought back: its old content is kept in %2.</source>
         <translation>Не удаётся записать: %1. Вернуть файл не удалось: его прежнее содержимое сохранено в %2.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="190"/>
-        <location filename="../textfile/replacingfile.cpp" line="618"/>
+        <location filename="../textfile/replacingfile.cpp" line="186"/>
+        <location filename="../textfile/replacingfile.cpp" line="614"/>
         <source>Cannot bring back the old content from %1: %2</source>
         <translation>Не удаётся вернуть прежнее содержимое из %1: %2</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="626"/>
-        <location filename="../textfile/replacingfile.cpp" line="644"/>
+        <location filename="../textfile/replacingfile.cpp" line="622"/>
+        <location filename="../textfile/replacingfile.cpp" line="640"/>
         <source>Cannot remove the copy: %1</source>
         <translation>Не удаётся удалить копию: %1</translation>
     </message>
@@ -212,7 +221,7 @@
         <translation>Это не список недавних файлов: строка %1: %2</translation>
     </message>
     <message>
-        <location filename="../velmora/recentlist.cpp" line="220"/>
+        <location filename="../velmora/recentlist.cpp" line="219"/>
         <source>The list of recent files holds more than %1 bytes</source>
         <translation>В списке недавних файлов больше %1 байт</translation>
     </message>
