@@ -448,7 +448,8 @@ private slots:
             QCOMPARE(shown["tableOfContents"].toInt(), 17);
             QCOMPARE(shown["size"].toInt(), 17 + 6 + 3 + 2);
             QCOMPARE(shown["room"].toInt(), 32767 - 23);
-            QCOMPARE(shown["table"].toString(), f.ProgramDir.filePath("Table.dec"));
+            QCOMPARE(shown["table"].toString(),
+                     QDir::toNativeSeparators(f.ProgramDir.filePath("Table.dec")));
             const QJsonObject second = shown["entries"].toArray()[1].toObject();
             QCOMPARE(second["offset"].toInt(), 23);
             const QString mark = QStringLiteral("⟨0x1A: ё|е⟩");

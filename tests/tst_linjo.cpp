@@ -200,7 +200,8 @@ private slots:
         const QStringList before = FolderEntries(dir.path());
         const Run run = RunLinjo({dir.filePath(input)});
         QCOMPARE(run.ExitCode, 1);
-        const QByteArray prefix = "linjo: " + QFile::encodeName(dir.filePath(concerned)) + ": ";
+        const QByteArray prefix =
+            "linjo: " + QDir::toNativeSeparators(dir.filePath(concerned)).toUtf8() + ": ";
         QVERIFY2(run.StandardError.startsWith(prefix), run.StandardError.constData());
         QCOMPARE(run.StandardError.count('\n'), 1);
         QCOMPARE(FolderEntries(dir.path()), before);

@@ -517,7 +517,8 @@ private slots:
         QCOMPARE(heading, QStringLiteral("1 знак в 1 разделе будут показаны иначе: «ё» → «е»"));
         QCOMPARE(lines, (QStringList{"1  (17)  Intro", "2  (23)  Part"}));
         QCOMPARE(marked, QStringLiteral("⟨0xE5: ё|е⟩"));
-        QCOMPARE(source, f.Dir.filePath("book.bin") + ": совпадает с проектом");
+        QCOMPARE(source,
+                 QDir::toNativeSeparators(f.Dir.filePath("book.bin")) + ": совпадает с проектом");
     }
 
     // Ctrl+T shows the code table as a grid: a byte typed into a cell in hex changes the
@@ -777,7 +778,8 @@ private slots:
         QApplication::sendEvent(viewport, &drop);
         QVERIFY(drop.isAccepted());
         QCOMPARE(drop.dropAction(), Qt::CopyAction);
-        QTRY_COMPARE(shown, QStringLiteral("Ошибка в файле ") + f.Dir.filePath("emoji.txt"));
+        QTRY_COMPARE(shown, QStringLiteral("Ошибка в файле ") +
+                                QDir::toNativeSeparators(f.Dir.filePath("emoji.txt")));
         // The refilled list shows its lines once the handler has returned to the event loop.
         QTRY_COMPARE(Lines(TopList(f.Browse)),
                      QStringList({"Intro (0)", "Part (5)", "Покупки (10)", "b (21)"}));
@@ -1330,9 +1332,11 @@ private slots:
         });
         QCOMPARE(browse.Load(missing), BrowseState::Ended);
         QCOMPARE(title, QStringLiteral("Ошибка..."));
-        // A long path may wrap after each of its slashes, and nowhere inside a name.
+        // A long path may wrap after each of its separators, and nowhere inside a name.
+        const QChar separator = QDir::separator();
         QCOMPARE(text, QStringLiteral("Ошибка в файле ") +
-                           QString(missing).replace('/', QStringLiteral("/\u200B")));
+                           QDir::toNativeSeparators(missing).replace(separator, QString(separator) +
+                                                                                    QChar(0x200B)));
         QVERIFY(!detail.isEmpty());
         QCOMPARE(icon, QMessageBox::Critical);
         QCOMPARE(buttons, 1);

@@ -4,6 +4,7 @@
 #include "filename.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QString>
 
 #include <exception>
@@ -28,18 +29,20 @@ public:
     // The path as shown, when there is one, then the reason.
     QString message() const { return QString::fromUtf8(Utf8); }
     const char* what() const noexcept override { return Utf8.constData(); }
-    // The line a program without a window prints for it: "program: path: reason", the path
-    // in the bytes that name the file, a control character in it (a newline in a name) and a
-    // backslash escaped as ls -b shows them, so that the line stays one line.
+    // The line a program without a window prints for it: "program: path: reason", in UTF-8,
+    // the path in the bytes that name the file with the system's own separators, a control
+    // character in it (a newline in a name) and a backslash that is not a separator escaped
+    // as ls -b shows them, so that the line stays one line.
     QByteArray line(const char* program) const {
         QByteArray path;
-        for (const char c : PathBytes(Path)) {
+        const bool backslashSeparates = QDir::separator() == u'\\';
+        for (const char c : PathBytes(QDir::toNativeSeparators(Path))) {
             const auto code = static_cast<unsigned char>(c);
             if (c == '\n')
                 path += "\\n";
             else if (c == '\t')
                 path += "\\t";
-            else if (c == '\\')
+            else if (c == '\\' && !backslashSeparates)
                 path += "\\\\";
             else if (code < 0x20 || code == 0x7f)
                 path += '\\' + QByteArray::number(code, 8).rightJustified(3, '0');
@@ -47,7 +50,7 @@ public:
                 path += c;
         }
         return program + QByteArrayLiteral(": ") + path + QByteArrayLiteral(": ") +
-               Reason.toLocal8Bit() + '\n';
+               Reason.toUtf8() + '\n';
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "codepage.h"
 #include "platform.h"
 
+#include <QDir>
 #include <QStringList>
 
 namespace {
@@ -108,15 +109,19 @@ QByteArray PathBytes(QStringView path) {
     return bytes;
 }
 
-QString ShownPath(QString path) {
-    for (qsizetype i = 0; i < path.size(); ++i) {
-        const char16_t u = path[i].unicode();
-        if (QChar::isHighSurrogate(u) && i + 1 < path.size() && path[i + 1].isLowSurrogate())
+QString ShownText(QString text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
         else if (QChar::isSurrogate(u))
-            path[i] = QChar::ReplacementCharacter;
+            text[i] = QChar::ReplacementCharacter;
     }
-    return path;
+    return text;
+}
+
+QString ShownPath(const QString& path) {
+    return ShownText(QDir::toNativeSeparators(path));
 }
 
 QString TypedPath(const QString& typed) {

@@ -18,9 +18,13 @@ QString PathFromBytes(QByteArrayView bytes);
 // The bytes that the file system knows the name by.
 QByteArray PathBytes(QStringView path);
 
-// The name as shown to a person: each byte that is not valid UTF-8 as the replacement
-// character.
-QString ShownPath(QString path);
+// A text as shown to a person: each byte of a name that is not valid UTF-8 as the
+// replacement character.
+QString ShownText(QString text);
+
+// A file's name as shown to a person: as ShownText, with the system's own separators
+// (backslashes on Windows), whatever the user typed.
+QString ShownPath(const QString& path);
 
 // The file a person typed the name of. Where the name as typed names nothing, each part of
 // it that names nothing is looked for under its Windows-1251 bytes, the name it has when

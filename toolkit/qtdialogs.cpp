@@ -27,10 +27,11 @@ int TitleWidth(const QString& title) {
     return metrics.horizontalAdvance(title) + 6 * metrics.height() + 16;
 }
 
-// A message's text with a place to break after each '/', so that a long path wraps between
-// two of its folders, not inside a name.
+// A message's text with a place to break after each slash or backslash, so that a long path wraps
+// between two of its folders, not inside a name.
 QString BreakableAfterSlashes(QString text) {
-    return text.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+    return text.replace(QLatin1Char('/'), QStringLiteral("/\u200B"))
+        .replace(QLatin1Char('\\'), QStringLiteral("\\\u200B"));
 }
 
 // The theme's icon for a message, scalable where the theme has one, else the style's; drawn
@@ -52,8 +53,8 @@ void QtToolkit::MessageBox(const QString& text, const QString& title, Icon icon,
     QMessageBox box(Parent);
     box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
     // A message may name a file whose name is not valid UTF-8.
-    box.setText(BreakableAfterSlashes(ShownPath(text)));
-    box.setInformativeText(BreakableAfterSlashes(ShownPath(detail)));
+    box.setText(BreakableAfterSlashes(ShownText(text)));
+    box.setInformativeText(BreakableAfterSlashes(ShownText(detail)));
     box.setIcon(icon == Icon::Critical      ? QMessageBox::Critical
                 : icon == Icon::Information ? QMessageBox::Information
                                             : QMessageBox::NoIcon);
@@ -143,7 +144,7 @@ QString QtToolkit::FolderDialog(const QString& initialFolder) {
 Toolkit::SaveAnswer QtToolkit::AskToSave(const QString& question) {
     QMessageBox box(Parent);
     box.setWindowTitle(QCoreApplication::applicationName());
-    box.setText(BreakableAfterSlashes(ShownPath(question)));
+    box.setText(BreakableAfterSlashes(ShownText(question)));
     box.setIcon(QMessageBox::Question);
     box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     // In Russian as the question is, whatever the user's language.
@@ -166,7 +167,7 @@ Toolkit::Choice QtToolkit::Choose(const QString& question, const QString& first,
                                   const QString& second) {
     QMessageBox box(Parent);
     box.setWindowTitle(QCoreApplication::applicationName());
-    box.setText(BreakableAfterSlashes(ShownPath(question)));
+    box.setText(BreakableAfterSlashes(ShownText(question)));
     box.setIcon(QMessageBox::Question);
     QPushButton* const firstButton = box.addButton(first, QMessageBox::AcceptRole);
     QPushButton* const secondButton = box.addButton(second, QMessageBox::ActionRole);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "filename.h"
+
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -120,8 +122,8 @@ public:
 // The one box that reports a file that could not be used: "Ошибка в файле " and the file's
 // path, the critical icon, the title "Ошибка...", and the reason as its detail line.
 inline void ShowFileError(Toolkit& toolkit, const QString& path, const QString& reason) {
-    toolkit.MessageBox(QStringLiteral("Ошибка в файле ") + path, QStringLiteral("Ошибка..."),
-                       Icon::Critical, reason);
+    toolkit.MessageBox(QStringLiteral("Ошибка в файле ") + ShownPath(path),
+                       QStringLiteral("Ошибка..."), Icon::Critical, reason);
 }
 
 // A list box: single selection, unsorted. Its lines are counted, not held: each line's text

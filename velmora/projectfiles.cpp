@@ -126,7 +126,7 @@ void ProjectFiles::ReadProject(Sections& sections, const QString& path) {
         const QString name = LastPartOf(path);
         const QString restore = QStringLiteral("Вернуть прежнее");
         const QString keep = QStringLiteral("Оставить как есть");
-        const QString where = QStringLiteral("«") + copy + QStringLiteral("» (") +
+        const QString where = QStringLiteral("«") + ShownPath(copy) + QStringLiteral("» (") +
                               SizeAndTime(copy) + QStringLiteral(")");
         // The button Return presses comes first.
         const Toolkit::Choice answer =
