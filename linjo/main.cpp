@@ -8,10 +8,6 @@
 #include "replacingfile.h"
 #include "textfile.h"
 
-#include <QFile>
-
-#include <cstdio>
-
 namespace {
 const char Usage[] =
     "Usage: linjo FILE\n"
@@ -25,17 +21,17 @@ int main(int argc, char** argv) {
     if (path.isEmpty())
         return 0;
     if (const QByteArray answer = CommandLineAnswer(path, "linjo", Usage); !answer.isEmpty()) {
-        std::fputs(answer.constData(), stdout);
+        platform::WriteStandard(platform::Standard::Output, answer);
         return 0;
     }
     RemoveLeftPartialCopies();
     try {
         const QString output = path + QStringLiteral(".bin");
-        std::fputs(BringBackLeftCopy(output, "linjo").constData(), stderr);
+        platform::WriteStandard(platform::Standard::Error, BringBackLeftCopy(output, "linjo"));
         JoinLines(path, output);
     } catch (...) {
         const Failure failure = CaughtFailure(path);
-        std::fputs(failure.line("linjo").constData(), stderr);
+        platform::WriteStandard(platform::Standard::Error, failure.line("linjo"));
         return 1;
     }
     return 0;

@@ -4,8 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <string>
+#endif
 
 // Each program, as it is installed, answers --help with its usage and --version with its name
 // and version, on standard output and with status 0, in a folder where no file has that name.
@@ -121,6 +128,101 @@ private slots:
         QCOMPARE(errors, QByteArray("velmora: my book.vlp: Not an image of the notebook: no entry "
                                     "marker at byte 0\n"));
     }
+
+    // A failure's line names the file with the system's own separators, in UTF-8 through a
+    // pipe whatever the system's code page: a script reads the same bytes on every system.
+    void aFailureLineIsUtf8ThroughAPipe_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        const QString missing = QStringLiteral("папка/нет.txt");
+        QTest::newRow("linjo") << QString(LINJO_PATH) << QStringList{missing};
+        QTest::newRow("velmora --compile")
+            << QString(VELMORA_PATH) << QStringList{"--compile", missing};
+    }
+    void aFailureLineIsUtf8ThroughAPipe() {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QTemporaryDir dir;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(dir.path());
+        process.start(program, arguments);
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitCode(), 1);
+        QByteArray said = process.readAllStandardError();
+        said.replace("\r\n", "\n");
+        const QByteArray start =
+            QFileInfo(program).baseName().toUtf8() + ": " +
+            QDir::toNativeSeparators(QStringLiteral("папка/нет.txt")).toUtf8() + ": ";
+        QVERIFY2(said.startsWith(start) && said.count('\n') == 1 && said.endsWith('\n'),
+                 said.constData());
+        QVERIFY2(QString::fromUtf8(said).toUtf8() == said, said.constData());
+    }
+
+#ifdef Q_OS_WIN
+    // At a console the line shows in the console's own characters, whatever its code page:
+    // read back from the screen, as a person sees it.
+    void aFailureLineShowsRightAtAConsole_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("arguments");
+        QTest::addColumn<uint>("codePage");
+        for (const uint codePage : {437u, 866u, 65001u}) {
+            QTest::addRow("linjo.com, code page %u", codePage)
+                << QString(LINJO_CONSOLE_PATH) << QStringLiteral("папка\\нет.txt") << codePage;
+            QTest::addRow("velmora.com --compile, code page %u", codePage)
+                << QString(VELMORA_CONSOLE_PATH) << QStringLiteral("--compile папка\\нет.txt")
+                << codePage;
+        }
+    }
+    void aFailureLineShowsRightAtAConsole() {
+        QFETCH(QString, program);
+        QFETCH(QString, arguments);
+        QFETCH(uint, codePage);
+        QTemporaryDir dir;
+        FreeConsole();
+        QVERIFY(AllocConsole());
+        const auto done = qScopeGuard([] { FreeConsole(); });
+        QVERIFY(SetConsoleOutputCP(codePage));
+        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+        const HANDLE screen =
+            CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr);
+        QVERIFY(screen != INVALID_HANDLE_VALUE);
+        const auto closed = qScopeGuard([screen] { CloseHandle(screen); });
+        CONSOLE_SCREEN_BUFFER_INFO buffer{};
+        QVERIFY(GetConsoleScreenBufferInfo(screen, &buffer));
+        const DWORD cells = DWORD(buffer.dwSize.X) * DWORD(buffer.dwSize.Y);
+        DWORD count = 0;
+        QVERIFY(FillConsoleOutputCharacterW(screen, L' ', cells, COORD{0, 0}, &count));
+        QVERIFY(SetConsoleCursorPosition(screen, COORD{0, 0}));
+
+        STARTUPINFOW start{};
+        start.cb = sizeof start;
+        start.dwFlags = STARTF_USESTDHANDLES;
+        start.hStdInput = nullptr;
+        start.hStdOutput = start.hStdError = screen;
+        std::wstring command = L"\"" + QDir::toNativeSeparators(program).toStdWString() + L"\" " +
+                               arguments.toStdWString();
+        PROCESS_INFORMATION process{};
+        QVERIFY(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                               QDir::toNativeSeparators(dir.path()).toStdWString().c_str(), &start,
+                               &process));
+        CloseHandle(process.hThread);
+        const auto ended = qScopeGuard([&] { CloseHandle(process.hProcess); });
+        QCOMPARE(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+        DWORD status = 0;
+        QVERIFY(GetExitCodeProcess(process.hProcess, &status));
+        QCOMPARE(status, DWORD(1));
+
+        std::wstring shown(cells, L' ');
+        QVERIFY(ReadConsoleOutputCharacterW(screen, shown.data(), cells, COORD{0, 0}, &count));
+        const QString screenText = QString::fromStdWString(shown.substr(0, count));
+        const QString line = QFileInfo(program).baseName() + QStringLiteral(": папка\\нет.txt: ");
+        QVERIFY2(screenText.contains(line), qPrintable(screenText.simplified().left(300)));
+    }
+#endif
 
     // What saves killed part way left in the user's cache folder goes at the next start of
     // any of the three programs, whatever that run then does; one just made, or one that is

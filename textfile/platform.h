@@ -3,6 +3,7 @@
 
 #include "filestamp.h"
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -65,6 +66,14 @@ QString DesktopRecentList();
 // Tells the system's shell that `path` was opened, where it keeps a list of its own (the
 // recent documents of Windows, which the task bar's jump list offers again).
 void AddToRecentDocuments(const QString& path);
+
+// The program's standard output or standard error.
+enum class Standard { Output, Error };
+
+// Writes `text`, UTF-8, to `stream`: at a Windows console through the console's own wide
+// calls, so that every character shows whatever the console's code page; to a pipe or a
+// file, and on POSIX systems, as the bytes given.
+void WriteStandard(Standard stream, QByteArrayView text);
 
 // An exclusive lock on the file `path`, made where it is missing, held while this lives.
 // Where it cannot be had within about three seconds, or the file cannot be made, it is gone

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform.h"
+
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 // The folder of the running program, without a trailing separator.
@@ -17,3 +20,22 @@ QString CommandLineArgument(int argc, char** argv);
 // Only where no file of that name exists, so that a file named "--help" still opens;
 // empty for every other argument.
 QByteArray CommandLineAnswer(const QString& argument, const char* program, const char* usage);
+
+// The program's standard output or standard error as a device: what is written goes out at
+// once, in UTF-8, and at a Windows console in the console's own characters.
+class StandardStream : public QIODevice {
+public:
+    explicit StandardStream(platform::Standard stream) : Stream(stream) {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        platform::WriteStandard(Stream, QByteArrayView(data, size));
+        return size;
+    }
+
+private:
+    platform::Standard Stream;
+};

@@ -9,10 +9,7 @@
 #include "textfile.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLocale>
-
-#include <cstdio>
 
 namespace {
 
@@ -33,7 +30,7 @@ int main(int argc, char** argv) {
         return 0;
     if (const QByteArray answer = CommandLineAnswer(argument, "trasko", Usage); !answer.isEmpty()) {
         AnswerOnParentConsole();
-        std::fputs(answer.constData(), stdout);
+        platform::WriteStandard(platform::Standard::Output, answer);
         return 0;
     }
     // The progress window is tiny and repainted after every character: a plain flush of it
@@ -58,8 +55,7 @@ int main(int argc, char** argv) {
     // Neither the progress window nor the messages carry an icon of their own.
     QApplication::setWindowIcon(NoIcon());
 
-    QFile errors;
-    errors.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    StandardStream errors(platform::Standard::Error);
     trasko::Support support;
     if (windowless) {
         NoInfoWindow info;

@@ -11,7 +11,6 @@
 #include "textfile.h"
 
 #include <QApplication>
-#include <QFile>
 
 #include <cstdio>
 
@@ -39,7 +38,7 @@ int main(int argc, char** argv) {
     if (const QByteArray answer = CommandLineAnswer(argument, "velmora", Usage);
         !answer.isEmpty()) {
         AnswerOnParentConsole();
-        std::fputs(answer.constData(), stdout);
+        platform::WriteStandard(platform::Standard::Output, answer);
         return 0;
     }
     // A compile or a look at an image for a script: no window, and no display needed.
@@ -49,9 +48,7 @@ int main(int argc, char** argv) {
         int qtArgc = 1;
         QCoreApplication app(qtArgc, argv);
         RemoveLeftPartialCopies();
-        QFile out, errors;
-        out.open(stdout, QIODevice::WriteOnly);
-        errors.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+        StandardStream out(platform::Standard::Output), errors(platform::Standard::Error);
         return run.What == CommandLineRun::Kind::Compile
                    ? CompileProject(run.File, run.Output, ProgramFolder(), errors)
                    : ShowImage(run.File, ProgramFolder(), run.Json, out, errors);
@@ -77,8 +74,7 @@ int main(int argc, char** argv) {
     // What saves killed part way left in the cache folder goes, whichever program starts.
     RemoveLeftPartialCopies();
 
-    QFile errors;
-    errors.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    StandardStream errors(platform::Standard::Error);
     velmora::Support support;
     support.ProgramFolder = ProgramFolder();
     support.RecentList = platform::DesktopRecentList();

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -139,6 +140,12 @@ FileLock::FileLock(const QString& path) {
 FileLock::~FileLock() {
     if (Handle >= 0)
         ::close(int(Handle));
+}
+
+void WriteStandard(Standard stream, QByteArrayView text) {
+    FILE* file = stream == Standard::Output ? stdout : stderr;
+    std::fwrite(text.data(), 1, size_t(text.size()), file);
+    std::fflush(file);
 }
 
 } // namespace platform

@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QThread>
 
+#include <algorithm>
+#include <cstdio>
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -190,6 +193,30 @@ QStringList Arguments(int, char**) {
 
 QString JoinedArguments(int argc, char** argv) {
     return Arguments(argc, argv).join(QLatin1Char(' '));
+}
+
+void WriteStandard(Standard stream, QByteArrayView text) {
+    FILE* file = stream == Standard::Output ? stdout : stderr;
+    std::fflush(file);
+    // The stream's own handle: a windowed program that answers on its parent's console has
+    // reopened it there.
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) {
+        std::fwrite(text.data(), 1, size_t(text.size()), file);
+        std::fflush(file);
+        return;
+    }
+    const QString wide = QString::fromUtf8(text);
+    const auto* next = reinterpret_cast<const wchar_t*>(wide.utf16());
+    for (qsizetype left = wide.size(); left > 0;) {
+        DWORD written = 0;
+        const DWORD chunk = DWORD(std::min<qsizetype>(left, 8192));
+        if (!WriteConsoleW(handle, next, chunk, &written, nullptr) || written == 0)
+            return;
+        next += written;
+        left -= written;
+    }
 }
 
 } // namespace platform
