@@ -17,6 +17,7 @@ const char Usage[] =
 }
 
 int main(int argc, char** argv) {
+    platform::MarkRunning();
     const QString path = CommandLineArgument(argc, argv);
     if (path.isEmpty())
         return 0;

@@ -107,6 +107,41 @@ else
   xprop -id "$progress" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR ||
     fail "Trasko's progress window is in the task bar: $(xprop -id "$progress" _NET_WM_STATE)"
 fi
+
+# While Velmora runs, neither the installer nor the uninstaller touches a file: silently they
+# fail with status 3; interactively the installer asks and waits, and Escape gives it up.
+# The uninstaller runs in place (_?=), so that its status is its own.
+snapshot() { (cd "$installed" && find . -type f -exec md5sum {} + | sort); }
+held=$(snapshot)
+status=0
+wine "$setup" /S || status=$?
+[ "$status" = 3 ] || fail "a silent install with Velmora running ended with status $status"
+status=0
+wine "$installed/uninstall.exe" /S "_?=$installed_windows" || status=$?
+[ "$status" = 3 ] || fail "a silent uninstall with Velmora running ended with status $status"
+wine "$setup" &
+setup_run=$!
+question=
+for _ in $(seq 60); do
+  question=$(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Установка Velmora.*/\1/p' | head -1)
+  [ -n "$question" ] && break
+  sleep 0.5
+done
+if [ -z "$question" ]; then
+  fail "an install with Velmora running asked nothing: $(xwininfo -root -tree | grep '"' | head)"
+else
+  sleep 2
+  kill -0 "$setup_run" 2>/dev/null || fail "an install with Velmora running did not wait"
+  xdotool windowfocus --sync "$question" key Escape || true
+fi
+status=0
+for _ in $(seq 40); do kill -0 "$setup_run" 2>/dev/null || break; sleep 0.5; done
+kill -0 "$setup_run" 2>/dev/null && { kill "$setup_run"; fail "the install's question did not end on Escape"; }
+wait "$setup_run" || status=$?
+[ "$status" = 3 ] || fail "an install given up at its question ended with status $status"
+[ "$(snapshot)" = "$held" ] || fail "an install or uninstall with Velmora running changed its files"
+has_value "$uninstall_key" DisplayName || fail "an uninstall with Velmora running removed its entry"
+
 wineserver -k
 wineserver -w
 

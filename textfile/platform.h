@@ -67,6 +67,11 @@ QString DesktopRecentList();
 // recent documents of Windows, which the task bar's jump list offers again).
 void AddToRecentDocuments(const QString& path);
 
+// Marks the program as running until it ends: the Windows installer and uninstaller wait
+// for every program of the system to end before they replace or remove a file of theirs.
+// Nothing on POSIX systems, where a package replaces a running program's files safely.
+void MarkRunning();
+
 // The program's standard output or standard error.
 enum class Standard { Output, Error };
 

@@ -24,6 +24,7 @@ const char Usage[] =
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::MarkRunning();
     const QString argument = CommandLineArgument(argc, argv);
     // Without an argument nothing is shown, so no window system is needed either.
     if (argument.isEmpty())

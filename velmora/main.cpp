@@ -33,6 +33,7 @@ const char Usage[] =
 }
 
 int main(int argc, char** argv) {
+    platform::MarkRunning();
     // Taken before Qt sees the arguments: the whole string is the project's path.
     const QString argument = CommandLineArgument(argc, argv);
     if (const QByteArray answer = CommandLineAnswer(argument, "velmora", Usage);

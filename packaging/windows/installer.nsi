@@ -49,6 +49,37 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "Velmora developers, GPL-3.0-or-late
 
 Var AllUsers
 
+; A file that cannot be written stops the run, never skipped: a silent run then ends with a
+; failing status instead of leaving old and new files side by side.
+AllowSkipFiles off
+
+; Velmora, Trasko and Linjo hold this name while they run (MarkRunning): no file of theirs
+; is replaced or removed until they have ended. Asked again until they have, or the run is
+; given up; a silent run fails at once with status 3, having changed nothing.
+!macro WaitForPrograms un
+Function ${un}WaitForPrograms
+  ${Do}
+    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "Velmora.ProgramRunning") p .r0'
+    ${If} $0 == 0
+      ${Break}
+    ${EndIf}
+    System::Call 'kernel32::CloseHandle(p r0)'
+    ${If} ${Silent}
+      SetErrorLevel 3
+      Quit
+    ${EndIf}
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+      "Velmora, Trasko или Linjo ещё запущены. Закройте их, затем повторите попытку; до тех пор ни один файл не будет изменён." \
+      IDRETRY retry
+    SetErrorLevel 3
+    Quit
+    retry:
+  ${Loop}
+FunctionEnd
+!macroend
+!insertmacro WaitForPrograms ""
+!insertmacro WaitForPrograms "un."
+
 ; For all users only from an administrator; the registry keys then go to HKLM (SHCTX).
 !macro ChooseUsers un
 Function ${un}ChooseUsers
@@ -79,6 +110,7 @@ Function .onInit
   SetShellVarContext current
   StrCpy $R9 "$LOCALAPPDATA\Programs\Velmora"
   Call ChooseUsers
+  Call WaitForPrograms
   ${If} $AllUsers != ""
   ${AndIf} $INSTDIR == $R9
     StrCpy $INSTDIR "$PROGRAMFILES64\Velmora"
@@ -86,6 +118,8 @@ Function .onInit
 FunctionEnd
 
 Section "Velmora"
+  ; Started again while the pages were shown: asked once more before any file is touched.
+  Call WaitForPrograms
   SetOutPath "$INSTDIR"
   File /r /x Table.dec "${PORTABLE}/*"
   ; A code table that the user put beside the programs is the device's own: kept.
@@ -130,6 +164,7 @@ SectionEnd
 
 Function un.onInit
   Call un.ChooseUsers
+  Call un.WaitForPrograms
 FunctionEnd
 
 ; Sets $0 to 1 when the file $1 is the identity table that the installer put there, else 0.
@@ -158,6 +193,7 @@ Function un.IsShippedTable
 FunctionEnd
 
 Section "Uninstall"
+  Call un.WaitForPrograms
   !include "${FILES}/uninstall-files.nsh"
   ; The device's own table, put there by the user, stays with its folder.
   StrCpy $1 "$INSTDIR\Table.dec"

@@ -142,6 +142,8 @@ FileLock::~FileLock() {
         ::close(int(Handle));
 }
 
+void MarkRunning() {}
+
 void WriteStandard(Standard stream, QByteArrayView text) {
     FILE* file = stream == Standard::Output ? stdout : stderr;
     std::fwrite(text.data(), 1, size_t(text.size()), file);

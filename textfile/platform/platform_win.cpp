@@ -195,6 +195,12 @@ QString JoinedArguments(int argc, char** argv) {
     return Arguments(argc, argv).join(QLatin1Char(' '));
 }
 
+void MarkRunning() {
+    // Held until the process ends, when the system lets it go; the installer's name for it
+    // is the same (packaging/windows/installer.nsi).
+    CreateMutexW(nullptr, FALSE, L"Velmora.ProgramRunning");
+}
+
 void WriteStandard(Standard stream, QByteArrayView text) {
     FILE* file = stream == Standard::Output ? stdout : stderr;
     std::fflush(file);
