@@ -224,6 +224,34 @@ private slots:
     }
 #endif
 
+#ifdef Q_OS_WIN
+    // Each program file's version resource names the file it is, a console twin too.
+    void eachProgramFileNamesItself_data() {
+        QTest::addColumn<QString>("program");
+        for (const char* path : {VELMORA_PATH, TRASKO_PATH, LINJO_PATH, VELMORA_CONSOLE_PATH,
+                                 TRASKO_CONSOLE_PATH, LINJO_CONSOLE_PATH})
+            QTest::newRow(qPrintable(QFileInfo(path).fileName())) << QString(path);
+    }
+    void eachProgramFileNamesItself() {
+        QFETCH(QString, program);
+        const std::wstring file = QDir::toNativeSeparators(program).toStdWString();
+        const DWORD size = GetFileVersionInfoSizeW(file.c_str(), nullptr);
+        QVERIFY(size > 0);
+        std::string info(size, '\0');
+        QVERIFY(GetFileVersionInfoW(file.c_str(), 0, size, info.data()));
+        const auto value = [&](const wchar_t* name) {
+            void* text = nullptr;
+            UINT length = 0;
+            const std::wstring key = std::wstring(L"\\StringFileInfo\\041904B0\\") + name;
+            if (!VerQueryValueW(info.data(), key.c_str(), &text, &length) || length == 0)
+                return QString();
+            return QString::fromWCharArray(static_cast<const wchar_t*>(text)).trimmed();
+        };
+        QCOMPARE(value(L"OriginalFilename"), QFileInfo(program).fileName());
+        QCOMPARE(value(L"InternalName"), QFileInfo(program).completeBaseName());
+    }
+#endif
+
     // What saves killed part way left in the user's cache folder goes at the next start of
     // any of the three programs, whatever that run then does; one just made, or one that is
     // not a save's (its name says), stays.

@@ -117,14 +117,19 @@ grep -q '^velmora: missing.vlp: ' <<<"$said" && grep -q '^status 1$' <<<"$said" 
 # Linjo from a console: cmd finds the console twin first, waits for it, and shows its
 # failure line and status. From Explorer: linjo.exe is a windowed program, which opens no
 # console.
-said=$(cd "$work/windows-linjo" &&
-  "$wine" cmd /v:on /c "set PATH=$(winepath -w "$work/windows");%PATH% && linjo missing.txt & echo status !ERRORLEVEL!" 2>&1 |
-  tr -d '\r' || true)
-grep -q '^linjo: missing.txt: ' <<<"$said" || fail "linjo at a console: no failure line in: $said"
-grep -q '^status 1$' <<<"$said" || fail "linjo at a console: status not 1 in: $said"
+# Trasko the same, without a window on the offscreen platform as scripts ask for.
+for program in linjo trasko; do
+  said=$(cd "$work/windows-$program" &&
+    "$wine" cmd /v:on /c "set PATH=$(winepath -w "$work/windows");%PATH% && $program missing.txt & echo status !ERRORLEVEL!" 2>&1 |
+    tr -d '\r' || true)
+  grep -q "^$program: missing.txt: " <<<"$said" || fail "$program at a console: no failure line in: $said"
+  grep -q '^status 1$' <<<"$said" || fail "$program at a console: status not 1 in: $said"
+done
 subsystem() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^Subsystem[[:space:]]*//p'; }
-[[ $(subsystem "$work/windows/linjo.exe") == *"Windows GUI"* ]] || fail "linjo.exe is not windowed"
-[[ $(subsystem "$work/windows/linjo.com") == *"Windows CUI"* ]] || fail "linjo.com is no console program"
+for program in velmora trasko linjo; do
+  [[ $(subsystem "$work/windows/$program.exe") == *"Windows GUI"* ]] || fail "$program.exe is not windowed"
+  [[ $(subsystem "$work/windows/$program.com") == *"Windows CUI"* ]] || fail "$program.com is no console program"
+done
 
 # --help and --version reach the console that started Velmora and Trasko.
 for program in velmora trasko; do
