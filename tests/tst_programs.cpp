@@ -225,6 +225,57 @@ private slots:
 #endif
 
 #ifdef Q_OS_WIN
+    // Trasko with its progress window, started as a script starts it, prints nothing: no
+    // notice of Qt's about the system's calls reaches the console.
+    void traskoWithAWindowSaysNothingOfQts() {
+        QTemporaryDir dir;
+        const QString program = dir.filePath("trasko.com");
+        QVERIFY(QFile::copy(TRASKO_CONSOLE_PATH, program));
+        QByteArray identity;
+        for (int i = 0; i < 256; ++i)
+            identity.append(char(i));
+        for (const auto& [name, bytes] :
+             {std::pair{"Table.dec", identity}, {"line.txt", QByteArray("строка\r\n")}}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        }
+        // From a console, where Qt writes its notices to standard error, as from cmd.
+        FreeConsole();
+        QVERIFY(AllocConsole());
+        const auto done = qScopeGuard([] { FreeConsole(); });
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "windows");
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(dir.path());
+        process.start(program, {"line.txt"});
+        QVERIFY(process.waitForStarted());
+        // Its closing message, "Ok", waits for a person: closed as the window's close box does.
+        struct Search {
+            DWORD Process;
+            HWND Found;
+        } search{DWORD(process.processId()), nullptr};
+        const auto find = [](HWND window, LPARAM data) -> BOOL {
+            auto* search = reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t title[16] = {};
+            GetWindowTextW(window, title, 16);
+            if (owner != search->Process || !IsWindowVisible(window) ||
+                std::wstring(title) != L"Message")
+                return TRUE;
+            search->Found = window;
+            return FALSE;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (EnumWindows(find, reinterpret_cast<LPARAM>(&search)), search.Found != nullptr), 60000);
+        PostMessageW(search.Found, WM_CLOSE, 0, 0);
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.readAllStandardError(), QByteArray());
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(QFile::exists(dir.filePath("line.txt.bin")));
+    }
+
     // Each program file's version resource names the file it is, a console twin too.
     void eachProgramFileNamesItself_data() {
         QTest::addColumn<QString>("program");

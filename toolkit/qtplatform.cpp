@@ -42,6 +42,11 @@ void PrepareForNoDisplay() {
 
 DisplayState DisplayFound() {
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        if (!QtNoticesShown()) {
+            Held.clear();
+            qInstallMessageHandler(Drop);
+            return DisplayState::Found;
+        }
         qInstallMessageHandler(QtsOwnHandler);
         for (const Notice& notice : Held) {
             const QMessageLogContext context(nullptr, 0, nullptr, notice.Category.constData());

@@ -14,6 +14,10 @@ QByteArray NativePlatforms() {
     return qgetenv("XDG_SESSION_TYPE") == "wayland" ? "wayland;xcb" : "xcb";
 }
 
+bool QtNoticesShown() {
+    return true;
+}
+
 void KeepOutOfTheTaskBar(QWidget* window) {
     // Qt's tool window does not say so on X11. Set before the window is mapped, when the
     // window manager reads it; Qt adds its own states to it.

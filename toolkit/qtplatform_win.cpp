@@ -12,6 +12,10 @@ QByteArray NativePlatforms() {
     return "windows";
 }
 
+bool QtNoticesShown() {
+    return false;
+}
+
 void KeepOutOfTheTaskBar(QWidget*) {
     // Qt's tool window is a WS_EX_TOOLWINDOW, which the task bar leaves out.
 }

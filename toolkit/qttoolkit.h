@@ -192,6 +192,10 @@ enum class DisplayState { Found, OffscreenAsked, None };
 void PrepareForNoDisplay();
 // The platforms that show windows on this system, in the order Qt is to try them.
 QByteArray NativePlatforms();
+// Whether Qt's own notices about the windows reach standard error: on Windows they would
+// reach only the console a twin was started from, where a script reads the program's own
+// lines, and they speak of the system's calls, not of the user's files.
+bool QtNoticesShown();
 // Out of the task bar, as a progress window is; before the window is shown.
 void KeepOutOfTheTaskBar(QWidget* window);
 // Where the program was started from a console, lets what it writes to standard output and
