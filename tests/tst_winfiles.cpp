@@ -71,9 +71,8 @@ private slots:
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<QString>("reason");
         QTest::newRow("read-only") << true << QStringLiteral("read-only");
-        // The system's own words for it.
         QTest::newRow("held open without sharing")
-            << false << SystemReason(ERROR_SHARING_VIOLATION);
+            << false << QStringLiteral("Another program holds the file open");
     }
     void aFileThatCannotBeReplacedIsKept() {
         QFETCH(bool, readOnly);
@@ -97,6 +96,25 @@ private slots:
         QVERIFY2(failure->reason().contains(reason), qPrintable(failure->reason()));
         QCOMPARE(ReadBytes(path), QByteArray("old"));
         QCOMPARE(FolderEntries(dir.path()), QStringList{QStringLiteral("Книга.vlp")});
+    }
+
+    // The errors a user meets most are told in the programs' own words, which their
+    // translation gives in Russian whatever the language of Windows.
+    void aMissingFileOrFolderIsToldInOwnWords_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("file") << QStringLiteral("нет.vlp") << QStringLiteral("No such file");
+        QTest::newRow("folder") << QStringLiteral("нет/книга.vlp")
+                                << QStringLiteral("No such folder");
+    }
+    void aMissingFileOrFolderIsToldInOwnWords() {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        Sections sections;
+        const auto failure = Caught([&] { LoadProject(sections, dir.filePath(name)); });
+        QVERIFY(failure);
+        QVERIFY2(failure->reason().endsWith(reason), qPrintable(failure->reason()));
     }
 
     // A file with another name (a hard link) is written in place: both names see the new

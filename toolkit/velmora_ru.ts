@@ -120,15 +120,15 @@
         <translation>У символа %1 нет кода в Windows-1251</translation>
     </message>
     <message>
-        <location filename="../textfile/platform/platform_unix.cpp" line="55"/>
-        <location filename="../textfile/platform/platform_win.cpp" line="92"/>
+        <location filename="../textfile/platform/platform_unix.cpp" line="56"/>
+        <location filename="../textfile/platform/platform_win.cpp" line="95"/>
         <source>Cannot open for reading: %1</source>
         <translation>Не удаётся открыть для чтения: %1</translation>
     </message>
     <message>
-        <location filename="../textfile/platform/platform_unix.cpp" line="45"/>
+        <location filename="../textfile/platform/platform_unix.cpp" line="46"/>
         <location filename="../sections/textsection.cpp" line="55"/>
-        <location filename="../textfile/platform/platform_win.cpp" line="79"/>
+        <location filename="../textfile/platform/platform_win.cpp" line="82"/>
         <source>This is not a regular file</source>
         <translation>Это не обычный файл</translation>
     </message>
@@ -226,7 +226,7 @@
         <translation>В списке недавних файлов больше %1 байт</translation>
     </message>
     <message>
-        <location filename="../textfile/failure.h" line="69"/>
+        <location filename="../textfile/failure.h" line="72"/>
         <source>Not enough memory</source>
         <translation>Недостаточно памяти</translation>
     </message>
@@ -269,6 +269,51 @@
         <location filename="../image/readback.cpp" line="98"/>
         <source>no CR LF at byte %1, the end</source>
         <translation>нет CR LF в байте %1, в конце</translation>
+    </message>
+    <message>
+        <location filename="../textfile/platform/windowspath.cpp" line="34"/>
+        <source>No such file</source>
+        <translation>Файл не найден</translation>
+    </message>
+    <message>
+        <location filename="../textfile/platform/windowspath.cpp" line="37"/>
+        <source>No such folder</source>
+        <translation>Папка не найдена</translation>
+    </message>
+    <message>
+        <location filename="../textfile/platform/windowspath.cpp" line="40"/>
+        <source>Access is denied</source>
+        <translation>Доступ запрещён</translation>
+    </message>
+    <message>
+        <location filename="../textfile/platform/windowspath.cpp" line="43"/>
+        <source>Another program holds the file open</source>
+        <translation>Файл открыт другой программой</translation>
+    </message>
+    <message>
+        <location filename="../textfile/platform/windowspath.cpp" line="46"/>
+        <source>Another program has locked a part of the file</source>
+        <translation>Часть файла заблокирована другой программой</translation>
+    </message>
+    <message>
+        <location filename="../textfile/platform/windowspath.cpp" line="50"/>
+        <source>The disk is full</source>
+        <translation>Диск заполнен</translation>
+    </message>
+    <message>
+        <location filename="../textfile/platform/windowspath.cpp" line="53"/>
+        <source>The disk is write-protected</source>
+        <translation>Диск защищён от записи</translation>
+    </message>
+    <message>
+        <location filename="../textfile/platform/windowspath.cpp" line="56"/>
+        <source>The name is too long</source>
+        <translation>Слишком длинное имя</translation>
+    </message>
+    <message>
+        <location filename="../textfile/platform/windowspath.cpp" line="60"/>
+        <source>The name is not valid here</source>
+        <translation>Недопустимое имя</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windowspath.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -25,6 +26,44 @@ QString PortablePath(const std::wstring& path) {
 }
 
 QString SystemReason(DWORD error) {
+    // The errors a user meets most, in the program's own words, which its translation gives
+    // in the user's language whatever the language of Windows; the system's text for the rest.
+    const char* own = nullptr;
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+        own = QT_TRANSLATE_NOOP("Failure", "No such file");
+        break;
+    case ERROR_PATH_NOT_FOUND:
+        own = QT_TRANSLATE_NOOP("Failure", "No such folder");
+        break;
+    case ERROR_ACCESS_DENIED:
+        own = QT_TRANSLATE_NOOP("Failure", "Access is denied");
+        break;
+    case ERROR_SHARING_VIOLATION:
+        own = QT_TRANSLATE_NOOP("Failure", "Another program holds the file open");
+        break;
+    case ERROR_LOCK_VIOLATION:
+        own = QT_TRANSLATE_NOOP("Failure", "Another program has locked a part of the file");
+        break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        own = QT_TRANSLATE_NOOP("Failure", "The disk is full");
+        break;
+    case ERROR_WRITE_PROTECT:
+        own = QT_TRANSLATE_NOOP("Failure", "The disk is write-protected");
+        break;
+    case ERROR_FILENAME_EXCED_RANGE:
+        own = QT_TRANSLATE_NOOP("Failure", "The name is too long");
+        break;
+    case ERROR_INVALID_NAME:
+    case ERROR_DIRECTORY:
+        own = QT_TRANSLATE_NOOP("Failure", "The name is not valid here");
+        break;
+    default:
+        break;
+    }
+    if (own)
+        return QCoreApplication::translate("Failure", own);
     wchar_t* text = nullptr;
     const DWORD size = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
