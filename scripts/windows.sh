@@ -120,6 +120,24 @@ cp examples/Table.dec "$portable"/
 # Qt looks for its plugins and translations beside the programs.
 printf '[Paths]\r\nPrefix=.\r\nPlugins=.\r\nTranslations=translations\r\n' >"$portable"/qt.conf
 cp README.md "$portable"/README.md
+mkdir -p "$portable"/docs
+cp docs/*.png "$portable"/docs/
+# The licences: the programs' own, and the notices and licences of what ships with them.
+sed 's/$/\r/' LICENSE >"$portable"/LICENSE.txt
+{
+  cat packaging/windows/third-party.txt
+  for part in "GNU Lesser General Public License, version 3:/usr/share/common-licenses/LGPL-3" \
+              "Qt (Debian's qt6-base), its copyright file:/usr/share/doc/libqt6core6/copyright" \
+              "GCC's run-time, its copyright file:/usr/share/doc/gcc-mingw-w64-base/copyright" \
+              "mingw-w64 (winpthreads), its copyright file:/usr/share/doc/mingw-w64-common/copyright"; do
+    printf '\n\n==== %s ====\n\n' "${part%%:*}"
+    cat "${part#*:}"
+  done
+} | sed 's/$/\r/' >"$portable"/THIRD-PARTY.txt
+# Shipped without their symbols: the programs and libraries run the same, at less than half
+# the size.
+find "$portable" \( -name '*.exe' -o -name '*.com' -o -name '*.dll' \) -exec \
+  x86_64-w64-mingw32-strip --strip-all {} +
 version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 (cd build/windows && zip -qr "velmora-$version-windows-x64.zip" Velmora)
 

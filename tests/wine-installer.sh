@@ -29,9 +29,11 @@ keys=('HKCU\Software\Classes\.vlp' 'HKCU\Software\Classes\Velmora.Project'
       'HKCU\Software\Classes\SystemFileAssociations\text\shell\Velmora.Trasko'
       'HKCU\Software\Classes\SystemFileAssociations\text\shell\Velmora.Linjo'
       'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora')
-state() { # the files of drive C, less the temporary files and the user's recent documents
+state() { # the files of drive C, less the temporary files, the user's recent documents and
+          # the folder of the user's programs, which is not the installer's alone to remove
   (cd "$WINEPREFIX/drive_c" &&
-     find . ! -path './users/*/Temp*' ! -path './users/*/AppData/Local/Temp*' ! -path '*/Recent/*' |
+     find . ! -path './users/*/Temp*' ! -path './users/*/AppData/Local/Temp*' ! -path '*/Recent/*' \
+       ! -path './users/*/AppData/Local/Programs' |
      sort)
 }
 query() { wine reg query "$1" /s 2>/dev/null | tr -d '\r'; }
@@ -68,9 +70,22 @@ has_value() { # KEY VALUE
   return 1
 }
 for value in DisplayName DisplayVersion Publisher InstallLocation EstimatedSize UninstallString \
-             QuietUninstallString; do
+             QuietUninstallString URLInfoAbout HelpLink; do
   has_value "$uninstall_key" "$value" || fail "Apps & Features lacks $value"
 done
+uninstall_string=$(query "$uninstall_key" | sed -n 's/^ *UninstallString *REG_SZ *//p')
+[ "$uninstall_string" = "\"$installed_windows\\uninstall.exe\"" ] ||
+  fail "the uninstall string is [$uninstall_string]"
+# What ships: the licences, and every program and library without its symbols.
+for file in LICENSE.txt THIRD-PARTY.txt README.md docs/browse.png; do
+  [ -s "$installed/$file" ] || fail "$file was not installed"
+done
+while IFS= read -r -d '' binary; do
+  x86_64-w64-mingw32-objdump -h "$binary" | grep -q '\.debug_\|\.symtab' &&
+    fail "$(basename "$binary") ships its symbols"
+  x86_64-w64-mingw32-objdump -t "$binary" 2>/dev/null | grep -q '^\[' &&
+    fail "$(basename "$binary") ships its symbol table"
+done < <(find "$installed" \( -name '*.exe' -o -name '*.com' -o -name '*.dll' \) ! -name uninstall.exe -print0)
 
 # The installed programs start: the converters convert, Velmora shows its project.
 printf 'one\r\ntwo\r\n' >"$work/joined.txt"
@@ -177,6 +192,7 @@ rm -rf "$installed" "$appdata/Velmora"
 install
 uninstall
 diff -u <(echo "$before") <(state) >&2 || fail "uninstalling left files behind"
+[ -d "$local_appdata/Programs" ] || fail "uninstalling removed the folder of the user's programs"
 for key in "${keys[@]}"; do
   ! wine reg query "$key" >/dev/null 2>&1 || fail "uninstalling left $key"
 done

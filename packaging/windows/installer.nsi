@@ -40,6 +40,10 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "Velmora developers, GPL-3.0-or-late
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_RUN "$INSTDIR\velmora.exe"
+; Started only when the user asks for it.
+!define MUI_FINISHPAGE_RUN_NOTCHECKED
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_LICENSE "${PORTABLE}\LICENSE.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -151,8 +155,15 @@ Section "Velmora"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "Velmora developers"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\velmora.exe",0'
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe" $AllUsers'
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S $AllUsers'
+  ${If} $AllUsers == ""
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  ${Else}
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe" $AllUsers'
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S $AllUsers'
+  ${EndIf}
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "URLInfoAbout" "https://velmora.org/"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "HelpLink" "https://velmora.org/"
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
@@ -203,10 +214,6 @@ Section "Uninstall"
   ${EndIf}
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
-  ; The folder of the user's own programs goes too when nothing else is in it.
-  ${If} $AllUsers == ""
-    RMDir "$LOCALAPPDATA\Programs"
-  ${EndIf}
 
   Delete "$SMPROGRAMS\Velmora.lnk"
   ReadRegStr $0 SHCTX "Software\Classes\.vlp" ""
