@@ -31,9 +31,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -1491,6 +1493,33 @@ private slots:
         QCOMPARE(suffix, QString());
         QVERIFY(confirms);
         QCOMPARE(path, dir.filePath("book"));
+    }
+
+    // A file dialog leaves nothing of its own in the registry: no key of Qt's after it.
+    void theFileDialogsLeaveNoSettings() {
+#ifndef Q_OS_WIN
+        QSKIP("Qt keeps its dialog's history in the registry on Windows only");
+#else
+        const auto exists = [] {
+            return QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat)
+                .childGroups()
+                .contains(QStringLiteral("QtProject"));
+        };
+        if (exists())
+            QSKIP("another Qt program keeps its settings here");
+        QTemporaryDir dir;
+        WhenModal([&](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+        QtToolkit().FolderDialog(dir.path());
+        QVERIFY(!exists());
+        WhenModal([&](QWidget* modal) {
+            auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(QStringLiteral("book.vlp"));
+            static_cast<QDialog*>(modal)->accept();
+        });
+        QtToolkit().SaveFileDialog(dir.path(), QStringLiteral("Проекты"), QStringLiteral("*.vlp"));
+        QVERIFY(!exists());
+#endif
     }
 
     // Last, since it changes the language of every dialog after it.

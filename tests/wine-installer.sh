@@ -28,7 +28,8 @@ menu_entry=$appdata/Microsoft/Windows/Start\ Menu/Programs/Velmora.lnk
 keys=('HKCU\Software\Classes\.vlp' 'HKCU\Software\Classes\Velmora.Project'
       'HKCU\Software\Classes\SystemFileAssociations\text\shell\Velmora.Trasko'
       'HKCU\Software\Classes\SystemFileAssociations\text\shell\Velmora.Linjo'
-      'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora')
+      'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora'
+      'HKCU\Software\QtProject')
 state() { # the files of drive C, less the temporary files, the user's recent documents and
           # the folder of the user's programs, which is not the installer's alone to remove
   (cd "$WINEPREFIX/drive_c" &&

@@ -18,6 +18,11 @@ bool QtNoticesShown() {
     return true;
 }
 
+// Qt keeps its dialog's history in a file of the user's configuration here, as every Qt
+// program on the desktop does: shared with them, it is left as it is.
+NoSettingsLeft::NoSettingsLeft() = default;
+NoSettingsLeft::~NoSettingsLeft() = default;
+
 void KeepOutOfTheTaskBar(QWidget* window) {
     // Qt's tool window does not say so on X11. Set before the window is mapped, when the
     // window manager reads it; Qt adds its own states to it.
