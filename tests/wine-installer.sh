@@ -5,7 +5,9 @@
 # files; the installed programs start, Velmora's window shows the example project and
 # Trasko's progress window stays out of the task bar; a
 # device table put beside the programs survives a second install; the uninstaller removes
-# exactly what was installed and leaves the user's tables; for all users alike.
+# exactly what was installed and leaves the user's tables; for all users alike. While
+# Velmora runs neither touches a file; by keyboard the installer's pages install for the user
+# alone and start nothing.
 #   tests/wine-installer.sh SETUP_EXE PORTABLE
 # Needs DISPLAY: an X server for Wine's windows.
 set -euo pipefail
@@ -187,6 +189,39 @@ quiet=$(query "$machine_key" | sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
 wine "$everyone/uninstall.exe" /S /ALLUSERS && wineserver -w
 [ ! -e "$everyone" ] || fail "uninstalling for all users left: $(ls -A "$everyone")"
 ! wine reg query "$machine_key" >/dev/null 2>&1 || fail "uninstalling for all users left $machine_key"
+
+# By keyboard, as a person installs: Return on each page (welcome, licence, "for me", the
+# folder, the finish) installs for the user alone and starts nothing; /CURRENTUSER is that
+# too, silently.
+rm -rf "$installed" "$appdata/Velmora"
+wine "$setup" &
+setup_run=$!
+for page in welcome licence users folder finish; do
+  window=
+  for _ in $(seq 40); do
+    window=$(xdotool search --name '^Установка Velmora' 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.5
+  done
+  [ -n "$window" ] || { fail "the installer's $page page did not show"; break; }
+  [ "$page" = finish ] && for _ in $(seq 60); do [ -f "$installed/uninstall.exe" ] && break; sleep 0.5; done
+  sleep 1
+  xdotool windowfocus --sync "$window" key Return || true
+done
+for _ in $(seq 40); do kill -0 "$setup_run" 2>/dev/null || break; sleep 0.5; done
+kill -0 "$setup_run" 2>/dev/null && { kill "$setup_run"; fail "the installer did not end after its finish page"; }
+status=0
+wait "$setup_run" || status=$?
+[ "$status" = 0 ] || fail "the install by keyboard ended with status $status"
+[ -f "$installed/velmora.exe" ] || fail "the install by keyboard put nothing into $installed"
+sleep 2
+xwininfo -root -tree 2>/dev/null | grep -q '"Browse"' && fail "the finish page started Velmora unasked"
+wineserver -k 2>/dev/null || true
+wineserver -w
+uninstall
+wine "$setup" /S /CURRENTUSER && wineserver -w
+[ -f "$installed/velmora.exe" ] || fail "/CURRENTUSER did not install for the user"
+uninstall
 
 # With the shipped table, uninstalling leaves the prefix as it was before the install.
 rm -rf "$installed" "$appdata/Velmora"

@@ -5,8 +5,8 @@
 ; PORTABLE is the portable folder, ICON Velmora's icon; FILES holds uninstall-files.nsh, the uninstaller's list of
 ; that folder's files and folders, so that uninstalling removes exactly what was installed.
 ; Per user by default, without administrator rights, into %LOCALAPPDATA%\Programs\Velmora;
-; /ALLUSERS (from an administrator) installs for all users into Program Files.
-; /S installs and uninstalls silently.
+; for all users (from an administrator) into Program Files, as chosen on its page or with
+; /ALLUSERS (/CURRENTUSER is the default). /S installs and uninstalls silently.
 
 Unicode true
 Target amd64-unicode
@@ -17,6 +17,7 @@ ManifestDPIAware true
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
 !include "LogicLib.nsh"
+!include "nsDialogs.nsh"
 
 !define PRODUCT "Velmora"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora"
@@ -44,6 +45,7 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "Velmora developers, GPL-3.0-or-late
 !define MUI_FINISHPAGE_RUN_NOTCHECKED
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${PORTABLE}\LICENSE.txt"
+Page custom UsersPageShow UsersPageLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -52,6 +54,9 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "Velmora developers, GPL-3.0-or-late
 !insertmacro MUI_LANGUAGE "Russian"
 
 Var AllUsers
+Var UserFolder
+Var EveryonesFolder
+Var ForEveryone
 
 ; A file that cannot be written stops the run, never skipped: a silent run then ends with a
 ; failing status instead of leaving old and new files side by side.
@@ -85,6 +90,11 @@ FunctionEnd
 !insertmacro WaitForPrograms "un."
 
 ; For all users only from an administrator; the registry keys then go to HKLM (SHCTX).
+!macro IsAdmin
+  UserInfo::GetAccountType
+  Pop $1
+!macroend
+
 !macro ChooseUsers un
 Function ${un}ChooseUsers
   StrCpy $AllUsers ""
@@ -92,8 +102,7 @@ Function ${un}ChooseUsers
   ClearErrors
   ${GetOptions} $0 "/ALLUSERS" $1
   ${IfNot} ${Errors}
-    UserInfo::GetAccountType
-    Pop $1
+    !insertmacro IsAdmin
     ${If} $1 != "Admin"
       MessageBox MB_ICONSTOP "Установка для всех пользователей требует прав администратора." /SD IDOK
       SetErrorLevel 740
@@ -111,13 +120,55 @@ FunctionEnd
 
 Function .onInit
   ; The folder that /D= gives stays; otherwise all users' programs go to Program Files.
+  ; /CURRENTUSER is the default: for the user alone.
   SetShellVarContext current
-  StrCpy $R9 "$LOCALAPPDATA\Programs\Velmora"
+  StrCpy $UserFolder "$LOCALAPPDATA\Programs\Velmora"
+  StrCpy $EveryonesFolder "$PROGRAMFILES64\Velmora"
   Call ChooseUsers
   Call WaitForPrograms
   ${If} $AllUsers != ""
-  ${AndIf} $INSTDIR == $R9
-    StrCpy $INSTDIR "$PROGRAMFILES64\Velmora"
+  ${AndIf} $INSTDIR == $UserFolder
+    StrCpy $INSTDIR $EveryonesFolder
+  ${EndIf}
+FunctionEnd
+
+; The choice of "for me" or "for everyone", as the command line's /ALLUSERS makes it.
+Function UsersPageShow
+  !insertmacro MUI_HEADER_TEXT "Для кого установить Velmora" \
+    "Только для вас, без прав администратора, или для всех пользователей компьютера."
+  nsDialogs::Create 1018
+  Pop $0
+  ${NSD_CreateRadioButton} 0 0 100% 14u "Только для &меня"
+  Pop $1
+  ${NSD_CreateRadioButton} 0 20u 100% 14u "Для &всех пользователей — нужны права администратора"
+  Pop $ForEveryone
+  ${If} $AllUsers == ""
+    ${NSD_Check} $1
+  ${Else}
+    ${NSD_Check} $ForEveryone
+  ${EndIf}
+  nsDialogs::Show
+FunctionEnd
+
+Function UsersPageLeave
+  ${NSD_GetState} $ForEveryone $0
+  ${If} $0 == ${BST_CHECKED}
+    !insertmacro IsAdmin
+    ${If} $1 != "Admin"
+      MessageBox MB_ICONSTOP "Установка для всех пользователей требует прав администратора: запустите установку от имени администратора или выберите «Только для меня»."
+      Abort
+    ${EndIf}
+    StrCpy $AllUsers "/ALLUSERS"
+    SetShellVarContext all
+    ${If} $INSTDIR == $UserFolder
+      StrCpy $INSTDIR $EveryonesFolder
+    ${EndIf}
+  ${Else}
+    StrCpy $AllUsers ""
+    SetShellVarContext current
+    ${If} $INSTDIR == $EveryonesFolder
+      StrCpy $INSTDIR $UserFolder
+    ${EndIf}
   ${EndIf}
 FunctionEnd
 
