@@ -51,9 +51,18 @@ private slots:
         if (size >= 0)
             WriteBytes(path, ReversedTable().left(size));
         if (kind == "fifo")
+#ifdef Q_OS_WIN
+            QSKIP("Windows keeps no FIFO among the files of a folder");
+#else
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+#ifdef Q_OS_WIN
+        if (kind == "loop")
+            QSKIP("a link made on Windows is a shortcut, which no file call follows");
+#else
         if (kind == "loop")
             QVERIFY(QFile::link("Table.dec", path));
+#endif
         const std::optional<Failure> failure = Caught([&] { (void)LoadCodeTable(dir.path()); });
         QVERIFY2(failure, "no failure");
         QCOMPARE(failure->path(), path);
@@ -73,6 +82,9 @@ private slots:
     void theTableBesideTheProgramsWinsOverTheUsers() {
         QFETCH(bool, besidePrograms);
         QFETCH(bool, inConfiguration);
+#ifdef Q_OS_WIN
+        QSKIP("the user's folder is Windows' own (%APPDATA%), which a test cannot move");
+#endif
         QTemporaryDir program, config;
         const QByteArray before = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
@@ -101,6 +113,9 @@ private slots:
     // Installed, the table beside the programs is a link to the system's configuration; once
     // root has deleted that, each user's own table is taken.
     void aLinkBesideTheProgramsThatLeadsNowhereLeavesTheUsers() {
+#ifdef Q_OS_WIN
+        QSKIP("the user's folder is Windows' own (%APPDATA%), which a test cannot move");
+#endif
         QTemporaryDir program, config;
         const QByteArray before = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));

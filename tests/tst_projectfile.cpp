@@ -214,8 +214,13 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing") << "missing.vlp"
                                  << "No such file";
+#ifdef Q_OS_WIN
+        QTest::newRow("a folder") << "folder.vlp"
+                                  << "Is a folder";
+#else
         QTest::newRow("a folder") << "folder.vlp"
                                   << "Is a directory";
+#endif
         QTest::newRow("a FIFO") << "fifo.vlp"
                                 << "not a regular file";
         QTest::newRow("a device") << "/dev/zero"
@@ -226,7 +231,12 @@ private slots:
         QFETCH(QString, reason);
         QTemporaryDir dir;
         QDir(dir.path()).mkdir("folder.vlp");
+#ifdef Q_OS_WIN
+        if (name == "fifo.vlp")
+            QSKIP("Windows keeps no FIFO among the files of a folder");
+#else
         QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("fifo.vlp")).constData(), 0600), 0);
+#endif
         const QString path = name.startsWith('/') ? name : dir.filePath(name);
         Sections sections = FromEntries(EarlierTable);
         const std::optional<Failure> failure = Caught([&] { LoadProject(sections, path); });

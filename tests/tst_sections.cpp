@@ -201,6 +201,12 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, name);
         QFETCH(QString, text);
+#ifdef Q_OS_WIN
+        if (fileName.contains('\n'))
+            QSKIP("a Windows name holds no line break");
+        if (fileName == NotUtf8Name)
+            QSKIP("a Windows name is UTF-16: no name is in other bytes");
+#endif
         QTemporaryDir dir;
         const RemovesRawNames cleanup{dir.path()};
         const QString path = dir.path() + '/' + PathFromBytes(fileName);
@@ -226,7 +232,7 @@ private slots:
                                 << "not a regular file";
         QTest::newRow("too large for the memory at hand") << "large.txt"
                                                           << "too large";
-        QTest::newRow("a NUL byte") << "nul.txt"
+        QTest::newRow("a NUL byte") << "zero.txt"
                                     << "not a text file";
         // Counted as joined: two lines of 16,384 and 16,383 and the space between them.
         QTest::newRow("longer than an image holds") << "long.txt"
@@ -239,10 +245,15 @@ private slots:
         WriteBytes(dir.filePath("a.txt"), "слово 中\r\n");
         WriteBytes(dir.filePath("中.txt"), "слово\r\n");
         QDir(dir.path()).mkdir("folder.txt");
+#ifdef Q_OS_WIN
+        if (fileName == "pipe.txt")
+            QSKIP("Windows keeps no FIFO among the files of a folder");
+#else
         QCOMPARE(mkfifo(QFile::encodeName(dir.filePath("pipe.txt")).constData(), 0600), 0);
+#endif
         const QString path = dir.filePath(fileName);
         WriteBytes(dir.filePath("large.txt"), QByteArray(1000, 'x'));
-        WriteBytes(dir.filePath("nul.txt"), QByteArray("text\0more\r\n", 11));
+        WriteBytes(dir.filePath("zero.txt"), QByteArray("text\0more\r\n", 11));
         WriteBytes(dir.filePath("long.txt"),
                    QByteArray(16384, 'x') + "\r\n" + QByteArray(16383, 'y'));
         // For the large file, the budget as if 4,000 bytes were all the memory at hand: 800

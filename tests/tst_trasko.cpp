@@ -12,12 +12,15 @@
 #include <fstream>
 #include <string>
 
+#ifndef Q_OS_WIN
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
+#ifndef Q_OS_WIN
 // The bytes of address space the process holds now (Linux's VmSize).
 qint64 AddressSpace() {
     std::ifstream status("/proc/self/status");
@@ -31,6 +34,7 @@ qint64 AddressSpace() {
     }
     return 0;
 }
+#endif
 
 // A progress window that records, in order, what the run did to it, as does the toolkit.
 class ScriptedInfo : public InfoWindow, public Label {
@@ -167,10 +171,11 @@ private slots:
         QCOMPARE(f.Run(input), 1);
         const QString path = f.Dir.filePath(concerned);
         CheckFileErrorBox(f.Ui.Messages, path);
-        QCOMPARE(f.Info.Log.mid(f.Info.Log.size() - 2),
-                 QStringList({"close", "message Ошибка в файле " + path}));
+        QCOMPARE(
+            f.Info.Log.mid(f.Info.Log.size() - 2),
+            QStringList({"close", "message Ошибка в файле " + QDir::toNativeSeparators(path)}));
         const QByteArray errors = f.Errors.data();
-        QVERIFY2(errors.startsWith("trasko: " + QFile::encodeName(path) + ": "),
+        QVERIFY2(errors.startsWith("trasko: " + PathBytes(QDir::toNativeSeparators(path)) + ": "),
                  errors.constData());
         QCOMPARE(errors.count('\n'), 1);
         QCOMPARE(FolderEntries(f.Dir.path()), before);
@@ -178,6 +183,9 @@ private slots:
 
     // A name that is not UTF-8 is read, and written with ".bin", under its own bytes.
     void aNameThatIsNotUtf8IsUsedUnchanged() {
+#ifdef Q_OS_WIN
+        QSKIP("a Windows name is UTF-16: no name is in other bytes");
+#endif
         TraskoFixture f;
         const RemovesRawNames cleanup{f.Dir.path()};
         const QString input = f.Dir.path() + '/' + PathFromBytes(NotUtf8Name);
@@ -236,6 +244,10 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, output);
         QFETCH(QByteArray, errors);
+#ifdef Q_OS_WIN
+        if (platform.isEmpty())
+            QSKIP("Windows always has its display");
+#endif
         TraskoFixture f;
         // A copy of the program beside the fixture's table, which it finds first.
         const QString program = f.Dir.filePath("program/trasko");
@@ -265,7 +277,9 @@ private slots:
         if (errors.isEmpty())
             QCOMPARE(said, QByteArray());
         else
-            QVERIFY2(said.startsWith("trasko: " + PathBytes(path) + errors), said.constData());
+            QVERIFY2(
+                said.startsWith("trasko: " + PathBytes(QDir::toNativeSeparators(path)) + errors),
+                said.constData());
     }
 #endif
 
@@ -284,7 +298,10 @@ private slots:
     void theFirstLineStaysWithinItsBudget() {
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("the sanitizer's shadow memory leaves no address space to hold a run to");
-#endif
+#elif defined(Q_OS_WIN)
+        QSKIP("the run is held to its budget by a limit of its address space, which Windows "
+              "sets for a job of processes only");
+#else
         QFETCH(QString, input);
         QFETCH(QString, reported);
         TraskoFixture f;
@@ -318,6 +335,7 @@ private slots:
             QCOMPARE(ReadBytes(path + ".bin").size(), (20 << 20) + 2);
         else
             QVERIFY2(said.contains(reported), qPrintable(said));
+#endif
     }
 };
 

@@ -311,9 +311,14 @@
         <translation>Слишком длинное имя</translation>
     </message>
     <message>
-        <location filename="../textfile/platform/windowspath.cpp" line="60"/>
+        <location filename="../textfile/platform/windowspath.cpp" line="59"/>
         <source>The name is not valid here</source>
         <translation>Недопустимое имя</translation>
+    </message>
+    <message>
+        <location filename="../textfile/platform/windowspath.cpp" line="63"/>
+        <source>Is a folder</source>
+        <translation>Это папка</translation>
     </message>
 </context>
 <context>

@@ -56,8 +56,11 @@ QString SystemReason(DWORD error) {
         own = QT_TRANSLATE_NOOP("Failure", "The name is too long");
         break;
     case ERROR_INVALID_NAME:
-    case ERROR_DIRECTORY:
         own = QT_TRANSLATE_NOOP("Failure", "The name is not valid here");
+        break;
+    case ERROR_DIRECTORY:
+        // A folder's name where a file's is wanted, as opening a folder to read it.
+        own = QT_TRANSLATE_NOOP("Failure", "Is a folder");
         break;
     default:
         break;
