@@ -71,9 +71,10 @@ void SaveProject(const Sections& sections, const QString& path) {
     file.WriteLine(QString::number(sections.HighestIndex()));
     char field[6];
     // A character without a code is named where the user finds it: the section, and the
-    // line and column in the file; a text or a name is one line, so the column is in it too.
+    // line and column in the file.
     qint64 line = 1;
-    const auto write = [&](const QString& text, const Section& entry, bool isName) {
+    const auto write = [&](const QString& text, const Section& entry, bool isName,
+                           qsizetype before) {
         ++line;
         try {
             file.WriteLine(text);
@@ -87,16 +88,18 @@ void SaveProject(const Sections& sections, const QString& path) {
                              "Failure", "Line %1, column %2, in the name of the section %3: %4")
                        : QCoreApplication::translate(
                              "Failure", "Line %1, column %2, in the text of the section %3: %4");
-            throw Failure(where.arg(line).arg(at + 1).arg(Quoted(entry.Name), failure.reason()),
-                          path);
+            throw Failure(
+                where.arg(line).arg(before + at + 1).arg(Quoted(entry.Name), failure.reason()),
+                path);
         }
     };
     for (int i = 0; i <= sections.HighestIndex(); ++i) {
         const Section& entry = sections[i];
-        file.WriteBytes(FormatOffset(entry.Offset, field));
-        ++line;
-        write(entry.Text, entry, false);
-        write(entry.Name, entry, true);
+        const QByteArrayView offset = FormatOffset(entry.Offset, field);
+        file.WriteBytes(offset);
+        // The offset and the text on one line.
+        write(entry.Text, entry, false, offset.size());
+        write(entry.Name, entry, true, 0);
     }
     file.Commit();
 }
