@@ -20,7 +20,7 @@
 
 namespace {
 
-#ifndef Q_OS_WIN
+#if !defined(Q_OS_WIN) && !defined(__SANITIZE_ADDRESS__)
 // The bytes of address space the process holds now (Linux's VmSize).
 qint64 AddressSpace() {
     std::ifstream status("/proc/self/status");
