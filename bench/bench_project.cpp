@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,8 +25,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +51,50 @@ std::size_t ReadAndSplit(const QString& path) {
     for (std::string line; std::getline(file, line);)
         lines.push_back(std::move(line));
     return lines.size();
+}
+
+// The plain way to save the same file: each section's offset, text and name converted to
+// Windows-1251 through a table of the code page, one pass into one buffer, written to a
+// temporary file beside the target, synced and renamed over it.
+void PlainSave(const Sections& sections, const QString& path) {
+    static const std::vector<char> codes = [] {
+        std::vector<char> table(65536, '?');
+        QStringDecoder decode("windows-1251");
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QString c = decode(QByteArrayView(&byte, 1));
+            table[c.at(0).unicode()] = byte;
+        }
+        return table;
+    }();
+    std::size_t size = 16;
+    for (int i = 0; i <= sections.HighestIndex(); ++i)
+        size += 11 + std::size_t(sections[i].Text.size() + sections[i].Name.size());
+    std::string out(size, '\0');
+    char* w = out.data();
+    const auto append = [&](const QString& text) {
+        for (const QChar c : text)
+            *w++ = codes[c.unicode()];
+        *w++ = '\r';
+        *w++ = '\n';
+    };
+    append(QString::number(sections.HighestIndex()));
+    for (int i = 0; i <= sections.HighestIndex(); ++i) {
+        // Five digits, as the file keeps each offset.
+        for (int k = 4, value = sections[i].Offset; k >= 0; --k, value /= 10)
+            w[k] = char('0' + value % 10);
+        w += 5;
+        append(sections[i].Text);
+        append(sections[i].Name);
+    }
+    out.resize(std::size_t(w - out.data()));
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temporary = target + ".plain-tmp";
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 || ::write(fd, out.data(), out.size()) != ssize_t(out.size()) ||
+        ::fdatasync(fd) != 0 || ::close(fd) != 0 ||
+        ::rename(temporary.constData(), target.constData()) != 0)
+        std::perror("plain save");
 }
 
 } // namespace
@@ -83,15 +130,28 @@ int main(int argc, char** argv) {
     const int runs = 7;
     const QByteArray self = "/proc/self/exe";
     const QByteArray source = QFile::encodeName(path), target = QFile::encodeName(copy);
-    double load = 0, save = 0, cp = 0, split = 0, fresh = 0;
+    double load = 0, save = 0, cp = 0, split = 0, fresh = 0, plain = 0;
     // Alternate them all so that none gains from the state the others leave.
-    std::vector<double> loads, saves, cps, splits, freshes;
+    std::vector<double> loads, saves, cps, splits, freshes, plains;
+    const QString plainCopy = folder + QStringLiteral("/bench-plain.vlp");
+    const QString linked = folder + QStringLiteral("/bench-linked.vlp");
+    const QString linkedTwin = folder + QStringLiteral("/bench-linked-twin.vlp");
+    std::vector<double> inPlaces;
     std::size_t lines = 0;
     for (int r = 0; r < runs; ++r) {
         // Loaded into a new table, as at Velmora's start; the table goes after the timing.
         Sections loaded;
         loads.push_back(Ms([&] { LoadProject(loaded, path); }));
         saves.push_back(Ms([&] { SaveProject(sections, copy); }));
+        plains.push_back(Ms([&] { PlainSave(sections, plainCopy); }));
+        // A file with a second name is written in place, its old content kept aside first.
+        QFile::remove(linked);
+        QFile::remove(linkedTwin);
+        SaveProject(sections, linked);
+        if (::link(QFile::encodeName(linked).constData(),
+                   QFile::encodeName(linkedTwin).constData()) != 0)
+            std::perror("link");
+        inPlaces.push_back(Ms([&] { SaveProject(sections, linked); }));
         cps.push_back(Ms([&] { Run({"cp", source, target}); }));
         freshes.push_back(Ms([&] { Run({self, "load", source}); }));
         splits.push_back(Ms([&] { lines = ReadAndSplit(path); }));
@@ -101,12 +161,28 @@ int main(int argc, char** argv) {
     cp = Median(cps);
     split = Median(splits);
     fresh = Median(freshes);
+    plain = Median(plains);
+    // The peer writes the same bytes, or its figure compares nothing.
+    QFile saved(copy), plainSaved(plainCopy);
+    if (!saved.open(QIODevice::ReadOnly) || !plainSaved.open(QIODevice::ReadOnly) ||
+        saved.readAll() != plainSaved.readAll())
+        std::fprintf(stderr, "the plain save wrote other bytes than SaveProject\n");
+    QFile::remove(plainCopy);
+    QFile::remove(linked);
+    QFile::remove(linkedTwin);
+    const double inPlace = Median(inPlaces);
     std::printf("project of %d sections, %lld bytes, in %s\n", Count, size, qPrintable(folder));
     std::printf("  LoadProject %8.1f ms   ratio to cp %.2f, to a plain read and split %.2f\n", load,
                 load / cp, load / split);
     std::printf("  LoadProject %8.1f ms   ratio to cp %.2f, alone in a new process, whole run\n",
                 fresh, fresh / cp);
-    std::printf("  SaveProject %8.1f ms   ratio to cp %.2f\n", save, save / cp);
+    std::printf("  SaveProject %8.1f ms   ratio to cp %.2f, to a plain conversion written through"
+                " a synced temporary file and a rename (%.1f ms) %.2f\n",
+                save, save / cp, plain, save / plain);
+    std::printf(
+        "  SaveProject %8.1f ms   in place (a file with two names), ratio to the plain save "
+        "%.2f\n",
+        inPlace, inPlace / plain);
     std::printf("  cp          %8.1f ms\n", cp);
     std::printf("  read and split into %zu strings %8.1f ms\n", lines, split);
 
