@@ -74,10 +74,10 @@ void SaveProject(const Sections& sections, const QString& path) {
     // line and column in the file.
     qint64 line = 1;
     const auto write = [&](const QString& text, const Section& entry, bool isName,
-                           qsizetype before) {
+                           QByteArrayView before) {
         ++line;
         try {
-            file.WriteLine(text);
+            file.WriteLine(text, before);
         } catch (const Failure& failure) {
             // Every character before it has a code, so none is half of a pair.
             const qsizetype at = FirstWithoutCode(text);
@@ -88,18 +88,17 @@ void SaveProject(const Sections& sections, const QString& path) {
                              "Failure", "Line %1, column %2, in the name of the section %3: %4")
                        : QCoreApplication::translate(
                              "Failure", "Line %1, column %2, in the text of the section %3: %4");
-            throw Failure(
-                where.arg(line).arg(before + at + 1).arg(Quoted(entry.Name), failure.reason()),
-                path);
+            throw Failure(where.arg(line)
+                              .arg(before.size() + at + 1)
+                              .arg(Quoted(entry.Name), failure.reason()),
+                          path);
         }
     };
     for (int i = 0; i <= sections.HighestIndex(); ++i) {
         const Section& entry = sections[i];
-        const QByteArrayView offset = FormatOffset(entry.Offset, field);
-        file.WriteBytes(offset);
-        // The offset and the text on one line.
-        write(entry.Text, entry, false, offset.size());
-        write(entry.Name, entry, true, 0);
+        // The offset and the text on one line, then the name's, each formed in one step.
+        write(entry.Text, entry, false, FormatOffset(entry.Offset, field));
+        write(entry.Name, entry, true, {});
     }
     file.Commit();
 }

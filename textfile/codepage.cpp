@@ -129,18 +129,26 @@ QStringDecoder CodePageDecoder() {
     return decoder;
 }
 
-void AppendCodePage(QByteArray& bytes, QStringView text) {
+char* CodePageInto(char* out, QStringView text) {
     const short* codes = CodePage().Codes.data();
-    const qsizetype start = bytes.size();
-    bytes.resize(start + text.size());
-    char* out = bytes.data() + start;
     const QChar* in = text.data();
+    // Every character goes through the table without a branch; a character without a code
+    // (-1) leaves its mark in `missing`, and the first one is looked for only then.
+    int missing = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const short code = codes[in[i].unicode()];
-        if (code < 0)
-            CharacterWithoutCode(text, i);
+        missing |= code;
         out[i] = static_cast<char>(code);
     }
+    if (missing < 0)
+        CharacterWithoutCode(text, FirstWithoutCode(text));
+    return out + text.size();
+}
+
+void AppendCodePage(QByteArray& bytes, QStringView text) {
+    const qsizetype start = bytes.size();
+    bytes.resize(start + text.size());
+    CodePageInto(bytes.data() + start, text);
 }
 
 qsizetype FirstWithoutCode(QStringView text) {

@@ -28,5 +28,9 @@ qsizetype FirstWithoutCode(QStringView text);
 // The same, appended to `bytes`; on a failure `bytes` may hold part of the text.
 void AppendCodePage(QByteArray& bytes, QStringView text);
 
+// The same, written at `out`, one byte a character; returns where the bytes end. On a
+// failure the bytes at `out` may hold part of the text.
+char* CodePageInto(char* out, QStringView text);
+
 // Bytes to characters: every one of the 256 bytes has its character.
 QString FromCodePage(QByteArrayView bytes);

@@ -8,28 +8,34 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 TextFileWriter::TextFileWriter(const QString& path, qsizetype expectedSize) : Path(path) {
-    Content.reserve(expectedSize);
+    Content.resize(expectedSize);
 }
 
-void TextFileWriter::Write(QStringView text) {
+char* TextFileWriter::Room(qsizetype size) {
+    // Grown seldom: the expected size, where it is told, holds the whole file.
+    if (Used + size > Content.size())
+        Content.resize(std::max(Content.size() * 2, Used + size));
+    char* at = Content.data() + Used;
+    Used += size;
+    return at;
+}
+
+void TextFileWriter::WriteLine(QStringView text, QByteArrayView before) {
+    char* at = Room(before.size() + text.size() + LineEnd.size());
+    at = std::copy(before.begin(), before.end(), at);
     try {
-        AppendCodePage(Content, text);
+        at = CodePageInto(at, text);
     } catch (const Failure& failure) {
         throw Failure(
             QCoreApplication::translate("Failure", "Cannot write: %1").arg(failure.reason()), Path);
     }
-}
-
-void TextFileWriter::WriteBytes(QByteArrayView bytes) {
-    Content += bytes;
-}
-
-void TextFileWriter::WriteLine(QStringView text) {
-    Write(text);
-    Content += LineEnd;
+    std::copy(LineEnd.begin(), LineEnd.end(), at);
 }
 
 void TextFileWriter::Commit() {
+    Content.truncate(Used);
     WriteFileAtomically(Path, Content);
 }

@@ -13,15 +13,16 @@ class TextFileWriter {
 public:
     explicit TextFileWriter(const QString& path, qsizetype expectedSize = 0);
 
-    void Write(QStringView text);
-    // Bytes that are in the code page already, such as digits.
-    void WriteBytes(QByteArrayView bytes);
-    // The text, then CR LF.
-    void WriteLine(QStringView text);
+    // The text, then CR LF; after `before`, bytes in the code page already (digits).
+    void WriteLine(QStringView text, QByteArrayView before = {});
     void Commit();
 
 private:
+    // `size` bytes more at the end of the file, to be written at the place returned.
+    char* Room(qsizetype size);
+
     QString Path;
-    // The whole file as formed so far.
+    // The whole file as formed so far: its first `Used` bytes.
     QByteArray Content;
+    qsizetype Used = 0;
 };
