@@ -208,23 +208,25 @@ Handle OpenLeftCopy(const QString& path, const QByteArray& target, const QString
 // Copies the whole content of `from` over `to` from its start, and cuts `to` to it. `room`,
 // when not negative, is how many bytes `to` takes before it counts as full.
 void CopyContent(Handle from, Handle to, qint64 room = -1) {
-    std::vector<char> block(1 << 20);
-    for (qint64 offset = 0;;) {
-        const qint64 got = ReadAt(from, block.data(), qint64(block.size()), offset);
-        if (got == 0) {
-            Truncate(to, offset);
-            return;
-        }
-        if (room >= 0 && offset + got > room)
-            throw SystemError::Of(Kind::NoSpace);
-        for (qint64 done = 0; done < got;) {
-            const qint64 written = WriteAt(to, block.data() + done, got - done, offset + done);
-            if (written == 0)
+    qint64 offset = 0;
+    for (;;) {
+        qint64 want = qint64(1) << 26;
+        if (room >= 0) {
+            // Full once `room` bytes are taken, where the content goes on after them.
+            if (offset >= room) {
+                char next = 0;
+                if (ReadAt(from, &next, 1, offset) == 0)
+                    break;
                 throw SystemError::Of(Kind::NoSpace);
-            done += written;
+            }
+            want = std::min(want, room - offset);
         }
+        const qint64 got = CopyAt(from, to, want, offset);
+        if (got == 0)
+            break;
         offset += got;
     }
+    Truncate(to, offset);
 }
 
 // Writes the copy `from` back over `to` from its start and puts it on the disk.

@@ -115,6 +115,9 @@ bool TryLock(Handle file, bool exclusive) noexcept;
 // One write or read at `offset`: how many bytes it took, 0 at a full disk or the end.
 qint64 WriteAt(Handle file, const char* data, qint64 size, qint64 offset);
 qint64 ReadAt(Handle file, char* data, qint64 size, qint64 offset);
+// Copies up to `size` bytes at `offset` of `from` to the same offset of `to`, inside the
+// system where it can: how many it copied, 0 at the end of `from`; NoSpace at a full disk.
+qint64 CopyAt(Handle from, Handle to, qint64 size, qint64 offset);
 void Truncate(Handle file, qint64 size);
 // Puts the file's data on the disk.
 void Sync(Handle file);

@@ -4,6 +4,7 @@
 
 #include "filename.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -248,6 +249,40 @@ qint64 ReadAt(Handle file, char* data, qint64 size, qint64 offset) {
             return got;
         if (errno != EINTR)
             ThrowLast();
+    }
+}
+
+namespace {
+
+// The copy through a buffer, where the kernel copies nothing between these two files.
+qint64 CopyThroughBuffer(Handle from, Handle to, qint64 size, qint64 offset) {
+    std::vector<char> block(size_t(std::min<qint64>(size, 1 << 20)));
+    const qint64 got = ReadAt(from, block.data(), qint64(block.size()), offset);
+    for (qint64 done = 0; done < got;) {
+        const qint64 written = WriteAt(to, block.data() + done, got - done, offset + done);
+        if (written == 0)
+            throw SystemError::Of(SystemError::Kind::NoSpace);
+        done += written;
+    }
+    return got;
+}
+
+} // namespace
+
+qint64 CopyAt(Handle from, Handle to, qint64 size, qint64 offset) {
+    for (;;) {
+        loff_t in = offset, out = offset;
+        const ssize_t copied = ::copy_file_range(Fd(from), &in, Fd(to), &out, size_t(size), 0);
+        if (copied >= 0)
+            return copied;
+        if (errno == EINTR)
+            continue;
+        if (errno == ENOSPC)
+            throw SystemError::Of(SystemError::Kind::NoSpace);
+        // Another file system for each file, or one that copies nothing itself.
+        if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)
+            return CopyThroughBuffer(from, to, size, offset);
+        ThrowLast();
     }
 }
 
