@@ -184,6 +184,19 @@ everyone=$(folder_of ProgramW6432)/Velmora
 machine_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora'
 wine reg query 'HKLM\Software\Classes\Velmora.Project' >/dev/null 2>&1 ||
   fail "an install for all users did not associate projects for the machine"
+# A project opens with Velmora by its association, as a double-click opens it: Wine reads
+# the machine's classes only (none of HKCU\Software\Classes), so the per-user association
+# cannot be opened this way under Wine, and only this round trip does it.
+cp "$source_folder/examples/book.vlp" "$work/association.vlp"
+(cd "$work" && exec wine start /unix "$work/association.vlp") &
+opened=no
+for _ in $(seq 60); do
+  if xwininfo -root -tree 2>/dev/null | grep -q '"Browse"'; then opened=yes; break; fi
+  sleep 0.5
+done
+[ "$opened" = yes ] || fail "a project did not open with Velmora by its association"
+wineserver -k 2>/dev/null || true
+wineserver -w
 quiet=$(query "$machine_key" | sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
 [[ $quiet == *"/S /ALLUSERS"* ]] || fail "the quiet uninstall for all users is: $quiet"
 wine "$everyone/uninstall.exe" /S /ALLUSERS && wineserver -w
