@@ -145,6 +145,8 @@ FileLock::~FileLock() {
 void MarkRunning() {}
 
 void WriteStandard(Standard stream, QByteArrayView text) {
+    if (text.isEmpty())
+        return;
     FILE* file = stream == Standard::Output ? stdout : stderr;
     std::fwrite(text.data(), 1, size_t(text.size()), file);
     std::fflush(file);

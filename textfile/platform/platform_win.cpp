@@ -202,6 +202,8 @@ void MarkRunning() {
 }
 
 void WriteStandard(Standard stream, QByteArrayView text) {
+    if (text.isEmpty())
+        return;
     FILE* file = stream == Standard::Output ? stdout : stderr;
     std::fflush(file);
     // The stream's own handle: a windowed program that answers on its parent's console has
