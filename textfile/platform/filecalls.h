@@ -10,6 +10,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -118,6 +119,18 @@ qint64 ReadAt(Handle file, char* data, qint64 size, qint64 offset);
 // Copies up to `size` bytes at `offset` of `from` to the same offset of `to`, inside the
 // system where it can: how many it copied, 0 at the end of `from`; NoSpace at a full disk.
 qint64 CopyAt(Handle from, Handle to, qint64 size, qint64 offset);
+// The same through a buffer, where the system copies nothing between two files itself.
+inline qint64 CopyThroughBuffer(Handle from, Handle to, qint64 size, qint64 offset) {
+    std::vector<char> block(size_t(std::min<qint64>(size, 1 << 20)));
+    const qint64 got = ReadAt(from, block.data(), qint64(block.size()), offset);
+    for (qint64 done = 0; done < got;) {
+        const qint64 written = WriteAt(to, block.data() + done, got - done, offset + done);
+        if (written == 0)
+            throw SystemError::Of(SystemError::Kind::NoSpace);
+        done += written;
+    }
+    return got;
+}
 void Truncate(Handle file, qint64 size);
 // Puts the file's data on the disk.
 void Sync(Handle file);

@@ -252,23 +252,6 @@ qint64 ReadAt(Handle file, char* data, qint64 size, qint64 offset) {
     }
 }
 
-namespace {
-
-// The copy through a buffer, where the kernel copies nothing between these two files.
-qint64 CopyThroughBuffer(Handle from, Handle to, qint64 size, qint64 offset) {
-    std::vector<char> block(size_t(std::min<qint64>(size, 1 << 20)));
-    const qint64 got = ReadAt(from, block.data(), qint64(block.size()), offset);
-    for (qint64 done = 0; done < got;) {
-        const qint64 written = WriteAt(to, block.data() + done, got - done, offset + done);
-        if (written == 0)
-            throw SystemError::Of(SystemError::Kind::NoSpace);
-        done += written;
-    }
-    return got;
-}
-
-} // namespace
-
 qint64 CopyAt(Handle from, Handle to, qint64 size, qint64 offset) {
     for (;;) {
         loff_t in = offset, out = offset;

@@ -242,15 +242,7 @@ qint64 ReadAt(Handle file, char* data, qint64 size, qint64 offset) {
 }
 
 qint64 CopyAt(Handle from, Handle to, qint64 size, qint64 offset) {
-    std::vector<char> block(size_t(std::min<qint64>(size, 1 << 20)));
-    const qint64 got = ReadAt(from, block.data(), qint64(block.size()), offset);
-    for (qint64 done = 0; done < got;) {
-        const qint64 written = WriteAt(to, block.data() + done, got - done, offset + done);
-        if (written == 0)
-            throw SystemError::Of(SystemError::Kind::NoSpace);
-        done += written;
-    }
-    return got;
+    return CopyThroughBuffer(from, to, size, offset);
 }
 
 void Truncate(Handle file, qint64 size) {
