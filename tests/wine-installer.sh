@@ -40,6 +40,14 @@ state() { # the files of drive C, less the temporary files, the user's recent do
      sort)
 }
 query() { wine reg query "$1" /s 2>/dev/null | tr -d '\r'; }
+window_of() { # TITLE: the first window whose title holds TITLE, waited for up to 30 s
+  local id
+  for _ in $(seq 60); do
+    id=$(xwininfo -root -tree 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) \"[^\"]*$1[^\"]*\".*/\1/p" | head -1)
+    [ -n "$id" ] && { echo "$id"; return; }
+    sleep 0.5
+  done
+}
 install() { wine "$setup" /S && wineserver -w; }
 uninstall() { wine "$installed/uninstall.exe" /S && wineserver -w; }
 
@@ -103,22 +111,12 @@ wine reg delete 'HKCU\Environment' /v QT_QPA_PLATFORM /f >/dev/null 2>&1
   fail "the installed converters wrote nothing"
 cp "$source_folder/examples/book.vlp" "$work/book.vlp"
 (cd "$work" && exec wine "$installed/velmora.exe" book.vlp) &
-shown=no
-for _ in $(seq 60); do
-  if xwininfo -root -tree 2>/dev/null | grep -q '"Browse"'; then shown=yes; break; fi
-  sleep 0.5
-done
-[ "$shown" = yes ] || fail "Velmora's browse window did not show: $(xwininfo -root -tree | grep '"' | head)"
+[ -n "$(window_of Browse)" ] || fail "Velmora's browse window did not show: $(xwininfo -root -tree | grep '"' | head)"
 # Trasko's progress window, shown while a long line is recoded, stays out of the task bar:
 # Wine tells the X server so for a tool window.
 head -c 20000 /dev/zero | tr '\0' x >"$work/long.txt"
 (cd "$work" && exec wine "$installed/trasko.exe" long.txt) &
-progress=
-for _ in $(seq 60); do
-  progress=$(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) ".*Перекодировка.*/\1/p' | head -1)
-  [ -n "$progress" ] && break
-  sleep 0.5
-done
+progress=$(window_of Перекодировка)
 if [ -z "$progress" ]; then
   fail "Trasko's progress window did not show"
 else
@@ -139,12 +137,7 @@ wine "$installed/uninstall.exe" /S "_?=$installed_windows" || status=$?
 [ "$status" = 3 ] || fail "a silent uninstall with Velmora running ended with status $status"
 wine "$setup" &
 setup_run=$!
-question=
-for _ in $(seq 60); do
-  question=$(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Установка Velmora.*/\1/p' | head -1)
-  [ -n "$question" ] && break
-  sleep 0.5
-done
+question=$(window_of "Установка Velmora")
 if [ -z "$question" ]; then
   fail "an install with Velmora running asked nothing: $(xwininfo -root -tree | grep '"' | head)"
 else
@@ -189,12 +182,7 @@ wine reg query 'HKLM\Software\Classes\Velmora.Project' >/dev/null 2>&1 ||
 # cannot be opened this way under Wine, and only this round trip does it.
 cp "$source_folder/examples/book.vlp" "$work/association.vlp"
 (cd "$work" && exec wine start /unix "$work/association.vlp") &
-opened=no
-for _ in $(seq 60); do
-  if xwininfo -root -tree 2>/dev/null | grep -q '"Browse"'; then opened=yes; break; fi
-  sleep 0.5
-done
-[ "$opened" = yes ] || fail "a project did not open with Velmora by its association"
+[ -n "$(window_of Browse)" ] || fail "a project did not open with Velmora by its association"
 wineserver -k 2>/dev/null || true
 wineserver -w
 quiet=$(query "$machine_key" | sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
@@ -210,12 +198,7 @@ rm -rf "$installed" "$appdata/Velmora"
 wine "$setup" &
 setup_run=$!
 for page in welcome licence users folder finish; do
-  window=
-  for _ in $(seq 40); do
-    window=$(xdotool search --name '^Установка Velmora' 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.5
-  done
+  window=$(window_of "Установка Velmora")
   [ -n "$window" ] || { fail "the installer's $page page did not show"; break; }
   [ "$page" = finish ] && for _ in $(seq 60); do [ -f "$installed/uninstall.exe" ] && break; sleep 0.5; done
   sleep 1
