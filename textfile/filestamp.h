@@ -8,7 +8,7 @@
 // size, when its content was last written and when the file last changed at all, to the
 // nanosecond where the file system keeps that. The last, the change time, no program can set
 // back, so that a change that keeps the size and puts the time of writing back still shows.
-// Read by StampOf (platform.h).
+// Seconds count from 1970 on every system. Read by StampOf (platform.h).
 struct FileStamp {
     bool Exists = false;
     quint64 Device = 0, Inode = 0;

@@ -240,7 +240,9 @@ FileStamp StampOf(const QString& path) {
     if (!file.Valid() || !GetFileInformationByHandle(file.Value, &info))
         return {};
     // The times of the last write and of the last change of any kind, in 100-nanosecond
-    // steps; the second is 0 where the file system keeps none.
+    // steps since 1601; the second is 0 where the file system keeps none. A stamp counts its
+    // seconds from 1970, as the times shown from it do.
+    constexpr qint64 From1601To1970 = 11644473600LL;
     const quint64 changed =
         (quint64(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
     FILE_BASIC_INFO basic{};
@@ -252,8 +254,8 @@ FileStamp StampOf(const QString& path) {
             quint64(info.dwVolumeSerialNumber),
             (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
             qint64((quint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow),
-            qint64(changed / 10000000),
+            qint64(changed / 10000000) - From1601To1970,
             qint64(changed % 10000000) * 100,
-            qint64(statusChanged / 10000000),
+            statusChanged ? qint64(statusChanged / 10000000) - From1601To1970 : 0,
             qint64(statusChanged % 10000000) * 100};
 }
