@@ -3,6 +3,7 @@
 
 #include "codepage.h"
 #include "failure.h"
+#include "filename.h"
 #include "platform.h"
 #include "textfile.h"
 
@@ -23,7 +24,7 @@ QString CodeTablePath(const QString& programFolder) {
     if (!PathExists(user))
         throw Failure(
             QCoreApplication::translate("Failure", "There is no code table here, nor in %1")
-                .arg(user),
+                .arg(ShownPath(user)),
             path);
     return user;
 }
