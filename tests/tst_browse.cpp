@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "asuser.h"
 #include "browse.h"
+#include "codetable.h"
 #include "edit.h"
 #include "fileerrorbox.h"
 #include "fixtures.h"
+#include "heldfiles.h"
 #include "recentlist.h"
 #include "scriptedtoolkit.h"
 #include "scriptedwidgets.h"
@@ -21,9 +22,11 @@
 #include <functional>
 #include <thread>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
+
+#ifndef Q_OS_WIN
+#include "asuser.h"
+#endif
 
 namespace {
 
@@ -159,7 +162,8 @@ private slots:
         QVERIFY(f.Dialogs.ChoiceQuestions.isEmpty());
         CheckFileErrorBox(f.Dialogs.Messages, project, detail);
         const QByteArray line = errors.data();
-        QVERIFY2(line.startsWith("velmora: " + PathBytes(project) + ": " + detail.toUtf8()) &&
+        QVERIFY2(line.startsWith("velmora: " + PathBytes(QDir::toNativeSeparators(project)) + ": " +
+                                 detail.toUtf8()) &&
                      line.endsWith('\n') && line.count('\n') == 1,
                  line.constData());
     }
@@ -180,6 +184,10 @@ private slots:
         QTest::newRow("an installed program's folder") << "/usr/lib" << true << "home/Documents";
     }
     void theDialogOpensWhereTheUserMayWrite() {
+#ifdef Q_OS_WIN
+        QSKIP("The documents folder of Windows is the system's own, not the home's: the Windows "
+              "tests try the dialog's folder there");
+#else
         QFETCH(QString, program);
         QFETCH(bool, documents);
         QFETCH(QString, expected);
@@ -210,6 +218,7 @@ private slots:
         QFile::setPermissions(dir.filePath("closed"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(folder, dir.filePath(expected));
+#endif
     }
 
     // Every project opened or created reaches the desktop's list of recent files, merged
@@ -237,6 +246,9 @@ private slots:
         QTest::newRow("not a list") << QByteArray("<html/>") << QStringList() << 0;
     }
     void eachProjectIsRecordedAmongTheRecentFiles() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows keeps its recent files itself: the desktops' list is POSIX systems'");
+#endif
         QFETCH(QByteArray, list);
         QFETCH(QStringList, hrefs);
         QFETCH(int, count);
@@ -291,6 +303,9 @@ private slots:
         QTest::newRow("not UTF-8") << QByteArray("\xcf\xf0\xee\xe5\xea\xf2.vlp");
     }
     void theRecentEntryNamesItsFileWhateverItsName() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows keeps its recent files itself: the desktops' list is POSIX systems'");
+#endif
         QFETCH(QByteArray, name);
         BrowseFixture f;
         const RemovesRawNames cleanup{f.Dir.path()};
@@ -333,12 +348,19 @@ private slots:
     void aFilesAddressNamesTheProject() {
         QFETCH(QString, argument);
         QFETCH(QByteArray, path);
+#ifdef Q_OS_WIN
+        if (QString::fromUtf8(path).toUtf8() != path)
+            QSKIP("A Windows name is UTF-16: no name there is bytes that are not UTF-8");
+#endif
         QCOMPARE(PathBytes(ProjectFromArgument(argument)), path);
     }
 
     // The entry recorded opens the project again: the launcher's command takes the path, and
     // the address is escaped as GLib escapes it, so that GTK programs find the same entry.
     void theRecordedEntryOpensTheProjectAgain() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows keeps its recent files itself: the desktops' list is POSIX systems'");
+#endif
         BrowseFixture f;
         f.Data.RecentList = f.Dir.filePath("recently-used.xbel");
         const QString project = f.Dir.filePath("a&b (1)+c.vlp");
@@ -368,24 +390,34 @@ private slots:
         QBuffer errors;
         errors.open(QIODevice::WriteOnly);
         f.Data.Errors = &errors;
-        if (kind == "fifo")
-            QCOMPARE(::mkfifo(list.constData(), 0600), 0);
-        else if (kind == "zero")
-            QCOMPARE(::symlink("/dev/zero", list.constData()), 0);
-        else {
+        if (kind != "large") {
+#ifdef Q_OS_WIN
+            QSKIP("FIFOs and endless devices are POSIX's");
+#else
+            if (kind == "fifo")
+                QCOMPARE(::mkfifo(list.constData(), 0600), 0);
+            else
+                QCOMPARE(::symlink("/dev/zero", list.constData()), 0);
+#endif
+        } else {
             QFile large(f.Data.RecentList);
             QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(qint64(17) << 20));
         }
         f.Start();
         QCOMPARE(f.List.Lines.size(), 3);
-        QVERIFY2(errors.data().startsWith("velmora: " + list + ": ") &&
+        QVERIFY2(errors.data().startsWith(
+                     "velmora: " + QFile::encodeName(ShownPath(f.Data.RecentList)) + ": ") &&
                      errors.data().count('\n') == 1,
                  errors.data().constData());
+#ifdef Q_OS_WIN
+        QCOMPARE(QFileInfo(f.Data.RecentList).size(), qint64(17) << 20);
+#else
         struct stat status;
         QCOMPARE(::lstat(list.constData(), &status), 0);
         QVERIFY(kind == "fifo"   ? S_ISFIFO(status.st_mode)
                 : kind == "zero" ? S_ISLNK(status.st_mode)
                                  : status.st_size == qint64(17) << 20);
+#endif
     }
 
     // Two programs recording at once each merge into what the other wrote: no entry is lost.
@@ -449,7 +481,8 @@ private slots:
         if (state == int(BrowseState::Ready))
             QCOMPARE(ReadBytes(path), QByteArray("0\r\n00000\r\n\r\n"));
         if (state == int(BrowseState::Ended))
-            QCOMPARE(f.Dialogs.Messages[0].Text, QStringLiteral("Ошибка в файле ") + path);
+            QCOMPARE(f.Dialogs.Messages[0].Text,
+                     QStringLiteral("Ошибка в файле ") + ShownPath(path));
         else
             QVERIFY(f.Dialogs.Messages.isEmpty());
     }
@@ -588,6 +621,9 @@ private slots:
     // A project whose name is not UTF-8 loads, saves after an edit and compiles under its
     // own name, and its image under that name less ".vlp".
     void aProjectNameThatIsNotUtf8IsUsedUnchanged() {
+#ifdef Q_OS_WIN
+        QSKIP("A Windows name is UTF-16: no name there is bytes that are not UTF-8");
+#endif
         BrowseFixture f;
         const RemovesRawNames cleanup{f.Dir.path()};
         const QByteArray name = NotUtf8Name.chopped(4) + ".vlp";
@@ -766,7 +802,7 @@ private slots:
                 const QStringList lines = detail.split('\n');
                 QCOMPARE(lines.size(), failed.size());
                 for (int i = 0; i < failed.size(); ++i)
-                    QVERIFY2(lines[i].startsWith(f.Dir.filePath(failed[i]) + ": "),
+                    QVERIFY2(lines[i].startsWith(ShownPath(f.Dir.filePath(failed[i])) + ": "),
                              qPrintable(detail));
             }
         }
@@ -1273,6 +1309,9 @@ private slots:
     // A project opened with Ctrl+O is recorded among the recent files, as one opened at the
     // start is.
     void aProjectOpenedWithCtrlOIsRecorded() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows keeps its recent files itself: the desktops' list is POSIX systems'");
+#endif
         BrowseFixture f;
         f.Data.RecentList = f.Dir.filePath("recently-used.xbel");
         f.Start();
@@ -1503,7 +1542,7 @@ private slots:
         QCOMPARE(view.Entries[1].TextMarks, (QList<std::pair<qsizetype, qsizetype>>{{0, 11}}));
         QVERIFY(view.Entries[0].TextMarks.isEmpty());
         if (!source.isEmpty())
-            QCOMPARE(f.Dialogs.Images[1].Source, image + ": " + source);
+            QCOMPARE(f.Dialogs.Images[1].Source, ShownPath(image) + ": " + source);
         if (file == "broken")
             CheckFileErrorBox(f.Dialogs.Messages, image, "Not an image of the notebook");
         else
@@ -1536,7 +1575,16 @@ private slots:
             QFile::remove(tablePath);
         const QString config = f.Dir.filePath("config");
         qputenv("XDG_CONFIG_HOME", PathBytes(config));
-        const QString saved = config + "/velmora/Table.dec";
+#ifdef Q_OS_WIN
+        // Windows keeps the user's own table in the roaming application data, whatever
+        // XDG_CONFIG_HOME says.
+        const QString userFolder = UserCodeTableFolder();
+        // The dialog's answer, away from the real user's folder.
+        const QString saved = f.Dir.filePath("Table.dec");
+#else
+        const QString userFolder = config + "/velmora";
+        const QString saved = userFolder + "/Table.dec";
+#endif
         // The letter "o" put back on a byte of its own, then saved.
         f.Dialogs.CodeTableEdits = {{'o', 0x6F}};
         f.Dialogs.CodeTableSaves = 1;
@@ -1549,14 +1597,14 @@ private slots:
         QCOMPARE(shown.Characters[0xC0], QStringLiteral("А"));
         QCOMPARE(shown.Characters[0xB8], QStringLiteral("ё"));
         if (found) {
-            QCOMPARE(shown.Source, "Таблица из " + tablePath);
+            QCOMPARE(shown.Source, "Таблица из " + ShownPath(tablePath));
             QCOMPARE(shown.Entries['o'], uchar('l'));
             QVERIFY(shown.Shared['o'] && shown.Shared['l'] && !shown.Shared['a']);
             QCOMPARE(shown.Usage,
                      QStringLiteral("Знаки проекта на общих байтах: «l» (3), «o» (3)"));
         } else {
-            QVERIFY2(shown.Source.startsWith("Таблица не прочитана: " + tablePath) &&
-                         shown.Source.contains(config + "/velmora/Table.dec") &&
+            QVERIFY2(shown.Source.startsWith("Таблица не прочитана: " + ShownPath(tablePath)) &&
+                         shown.Source.contains(ShownPath(userFolder + "/Table.dec")) &&
                          shown.Source.endsWith("; показана тождественная"),
                      qPrintable(shown.Source));
             QCOMPARE(shown.Entries['o'], uchar('o'));
@@ -1565,7 +1613,7 @@ private slots:
         const CodeTableView& edited = f.Dialogs.CodeTables[1];
         QVERIFY(!edited.Shared['o'] && !edited.Shared['l']);
         QCOMPARE(edited.Usage, QStringLiteral("Все знаки проекта книжка покажет различимо"));
-        QCOMPARE(f.Dialogs.DialogFolders, QStringList{config + "/velmora|Кодовая таблица|*.dec"});
+        QCOMPARE(f.Dialogs.DialogFolders, QStringList{userFolder + "|Кодовая таблица|*.dec"});
         QCOMPARE(ReadBytes(saved), AllBytes());
         // The table that was read stays as it was.
         QCOMPARE(ReadBytes(tablePath), found ? table : QByteArray("<missing>"));
@@ -1707,11 +1755,8 @@ private slots:
         WriteBytes(copy, ThreeSections);
         const QDateTime written(QDate(2026, 3, 1), QTime(12, 30, 5));
         const QDateTime older(QDate(2026, 2, 27), QTime(9, 0, 0));
-        for (const auto& [file, time] : {std::pair{project, written}, {copy, older}}) {
-            const timespec times[2] = {{time_t(time.toSecsSinceEpoch()), 0},
-                                       {time_t(time.toSecsSinceEpoch()), 0}};
-            QVERIFY(::utimensat(AT_FDCWD, PathBytes(file).constData(), times, 0) == 0);
-        }
+        for (const auto& [file, time] : {std::pair{project, written}, {copy, older}})
+            SetModified(file, time);
         f.Dialogs.Choices = {Toolkit::Choice(answer)};
         BrowseState state = BrowseState::Ready;
         if (opened) {
@@ -1723,7 +1768,7 @@ private slots:
         } else {
             state = f.Browse.Load(project);
         }
-        const QString where = "«" + copy + "» (52 байта, 27.02.2026 09:00:00)";
+        const QString where = "«" + ShownPath(copy) + "» (52 байта, 27.02.2026 09:00:00)";
         QCOMPARE(f.Dialogs.ChoiceQuestions,
                  QStringList{whole ? "Сохранение файла «книга.vlp» было прервано, но файл "
                                      "читается как целый проект (18 байтов, 01.03.2026 "
@@ -1854,8 +1899,8 @@ private slots:
         QFETCH(bool, inPlace);
         BrowseFixture f;
         f.Start();
-        struct stat before;
-        QVERIFY(::stat(PathBytes(f.Project()).constData(), &before) == 0);
+        FileTimes before;
+        ReadTimes(f.Project(), before);
         QByteArray other = ThreeSections;
         other.replace("Hello", "Howdy");
         const QString written = inPlace ? f.Project() : f.Dir.filePath("other.vlp");
@@ -1864,11 +1909,9 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadWrite));
             QCOMPARE(file.write(other), other.size());
         }
-        const timespec times[2] = {before.st_atim, before.st_mtim};
-        QVERIFY(::utimensat(AT_FDCWD, PathBytes(written).constData(), times, 0) == 0);
+        PutTimes(written, before);
         if (!inPlace)
-            QVERIFY(::rename(PathBytes(written).constData(), PathBytes(f.Project()).constData()) ==
-                    0);
+            RenameOver(written, f.Project());
         f.Dialogs.InputAnswers = {"Mine"};
         f.Browse.Command1Click();
         f.Dialogs.Choices = {Toolkit::Choice::Second};

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "asuser.h"
 #include "codepage.h"
 #include "failure.h"
 #include "fixtures.h"
+#include "heldfiles.h"
 #include "platform.h"
 #include "program.h"
 #include "replacingfile.h"
@@ -20,6 +20,55 @@
 #include <stdexcept>
 
 #include <sys/stat.h>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include "asuser.h"
+#endif
+
+namespace {
+
+// Where a child of this test is to say the argument it was started with.
+constexpr char SayArgument[] = "VELMORA_TEST_SAY_ARGUMENT";
+
+// The path with the system's separators, as a failure's line shows it.
+QByteArray Native(const QByteArray& path) {
+    return QDir::toNativeSeparators(QString::fromUtf8(path)).toUtf8();
+}
+
+// Windows-1251 as a converter outside the system has it: Qt's (through ICU) where it has
+// one, Windows' own where Qt has none; none where a character has no code.
+QString ReferenceDecoded(const QByteArray& bytes) {
+#ifdef Q_OS_WIN
+    std::wstring wide(size_t(bytes.size()), L'\0');
+    wide.resize(size_t(MultiByteToWideChar(1251, 0, bytes.constData(), int(bytes.size()),
+                                           wide.data(), int(wide.size()))));
+    return QString::fromStdWString(wide);
+#else
+    return CodePageDecoder().decode(bytes);
+#endif
+}
+std::optional<QByteArray> ReferenceEncoded(const QString& text) {
+#ifdef Q_OS_WIN
+    QByteArray bytes(text.size(), '\0');
+    BOOL defaulted = FALSE;
+    bytes.resize(WideCharToMultiByte(
+        1251, WC_NO_BEST_FIT_CHARS, reinterpret_cast<const wchar_t*>(text.utf16()),
+        int(text.size()), bytes.data(), int(bytes.size()), nullptr, &defaulted));
+    if (defaulted)
+        return std::nullopt;
+    return bytes;
+#else
+    QStringEncoder qt("windows-1251");
+    const QByteArray bytes = qt.encode(text);
+    if (qt.hasError())
+        return std::nullopt;
+    return bytes;
+#endif
+}
+
+} // namespace
 
 class TestTextFile : public QObject {
     Q_OBJECT
@@ -39,12 +88,12 @@ private slots:
         QCOMPARE(ToCodePage(text), bytes);
     }
 
-    // The code page's tables say what Qt's own converter says: on every byte, and on random
+    // The code page's tables say what another converter says: on every byte, and on random
     // texts of characters with and without a code. Halves of surrogate pairs are left out:
-    // Qt drops a lone one without a word, which the tables refuse (see below).
-    void theTablesAgreeWithQtsConverter() {
+    // a converter drops a lone one without a word, which the tables refuse (see below).
+    void theTablesAgreeWithAnotherConverter() {
         QByteArray bytes = AllBytes();
-        QCOMPARE(FromCodePage(bytes), CodePageDecoder().decode(bytes));
+        QCOMPARE(FromCodePage(bytes), ReferenceDecoded(bytes));
         QCOMPARE(ToCodePage(FromCodePage(bytes)), bytes);
         QRandomGenerator random(1251);
         for (int round = 0; round < 2000; ++round) {
@@ -55,8 +104,7 @@ private slots:
                 if (!c.isSurrogate())
                     text += c;
             }
-            QStringEncoder qt("windows-1251");
-            const QByteArray expected = qt.encode(text);
+            const std::optional<QByteArray> expected = ReferenceEncoded(text);
             bool failed = false;
             QByteArray got;
             try {
@@ -64,16 +112,16 @@ private slots:
             } catch (const Failure&) {
                 failed = true;
             }
-            QCOMPARE(failed, qt.hasError());
+            QCOMPARE(failed, !expected);
             if (!failed)
-                QCOMPARE(got, expected);
+                QCOMPARE(got, *expected);
         }
     }
 
     // Decoding takes sixteen bytes at a time where it can: random texts of letters, ASCII and
-    // the scattered bytes 80 to BF, of every length around a block's, decode as Qt's own
+    // the scattered bytes 80 to BF, of every length around a block's, decode as another
     // converter decodes them.
-    void decodingAgreesWithQtsConverter() {
+    void decodingAgreesWithAnotherConverter() {
         QRandomGenerator random(866);
         for (int round = 0; round < 3000; ++round) {
             QByteArray bytes;
@@ -83,7 +131,7 @@ private slots:
                               : kind < 9 ? random.bounded(0x80)
                                          : 0x80 + random.bounded(0x40));
             }
-            QCOMPARE(FromCodePage(bytes), CodePageDecoder().decode(bytes));
+            QCOMPARE(FromCodePage(bytes), ReferenceDecoded(bytes));
         }
     }
 
@@ -231,6 +279,9 @@ private slots:
 
     // A file whose name is not UTF-8 is written, replaced and read under that very name.
     void aNameThatIsNotUtf8NamesItsFile() {
+#ifdef Q_OS_WIN
+        QSKIP("A Windows name is UTF-16: no name there is bytes that are not UTF-8");
+#else
         QTemporaryDir dir;
         const RemovesRawNames cleanup{dir.path()};
         const QString path = dir.path() + '/' + PathFromBytes(NotUtf8Name);
@@ -246,6 +297,7 @@ private slots:
         QVERIFY2(failure, "no failure");
         QVERIFY2(failure->message().contains(QChar::ReplacementCharacter),
                  qPrintable(failure->message()));
+#endif
     }
 
     // A name typed in Cyrillic finds the file and the folders that have it in Windows-1251
@@ -263,6 +315,9 @@ private slots:
         QTest::newRow("not in the code page") << "Пример€😀.txt" << QByteArray("Пример€😀.txt");
     }
     void aTypedNameFindsItsWindows1251File() {
+#ifdef Q_OS_WIN
+        QSKIP("A Windows name is UTF-16: no name there is in Windows-1251 bytes");
+#else
         QFETCH(QString, typed);
         QFETCH(QByteArray, found);
         QTemporaryDir dir;
@@ -278,10 +333,15 @@ private slots:
         std::filesystem::remove_all(archive.toStdString());
         std::filesystem::remove((root + ToCodePage(u"Пример.vlp")).toStdString());
         std::filesystem::remove((root + NotUtf8Name).toStdString());
+#endif
     }
 
     // A link stays a link, and the file keeps its permissions.
     void replacingFollowsALinkAndKeepsPermissions() {
+#ifdef Q_OS_WIN
+        QSKIP("Modes are POSIX's, and a symbolic link on Windows takes a right that an ordinary "
+              "user lacks");
+#else
         QTemporaryDir dir;
         const QString real = dir.filePath("real.txt"), link = dir.filePath("link.txt");
         WriteBytes(real, "old\r\n");
@@ -294,6 +354,7 @@ private slots:
         QVERIFY(::stat(PathBytes(real).constData(), &status) == 0);
         QCOMPARE(status.st_mode & 07777, 0640u);
         QCOMPARE(FolderEntries(dir.path()), (QStringList{"link.txt", "real.txt"}));
+#endif
     }
 
     // What the target is decides how it is replaced: each way leaves one file of the new
@@ -310,17 +371,26 @@ private slots:
     }
     void theTargetKeepsItsNamesAndLinks() {
         QFETCH(QString, kind);
-        QTemporaryDir dir;
+#ifdef Q_OS_WIN
+        if (kind == "dangling" || kind == "chain")
+            QSKIP("A symbolic link on Windows takes a right that an ordinary user lacks");
+        if (kind == "closed folder")
+            QSKIP("A Windows folder is closed by its security, which a save keeps, not by a mode");
+#else
         std::optional<AsUser> asUser;
+#endif
+        QTemporaryDir dir;
         QString target = dir.filePath("out.bin");
         QString other;
         QStringList entries{"out.bin"};
         if (kind == "hard link") {
             WriteBytes(target, "old text, longer than the new\r\n");
             other = dir.filePath("other.bin");
-            QVERIFY(::link(PathBytes(target).constData(), PathBytes(other).constData()) == 0);
+            QVERIFY(HardLink(target, other));
             entries = QStringList{"other.bin", "out.bin"};
-        } else if (kind == "dangling") {
+        }
+#ifndef Q_OS_WIN
+        else if (kind == "dangling") {
             QVERIFY(QFile::link("made.bin", target));
             other = dir.filePath("made.bin");
             entries = QStringList{"made.bin", "out.bin"};
@@ -343,13 +413,16 @@ private slots:
             QVERIFY(::chmod(PathBytes(dir.filePath("closed")).constData(), 0555) == 0);
             qputenv("XDG_CACHE_HOME", PathBytes(dir.filePath("cache")));
             entries = QStringList{"cache", "closed"};
-        } else {
+        }
+#endif
+        else {
             target = dir.filePath(QString(255, u'x'));
             entries = QStringList{QString(255, u'x')};
             if (kind == "long name")
                 WriteBytes(target, "old\r\n");
         }
         WriteFileAtomically(target, "new\r\n");
+#ifndef Q_OS_WIN
         if (kind == "closed folder") {
             qunsetenv("XDG_CACHE_HOME");
             QCOMPARE(FolderEntries(dir.filePath("closed")), QStringList{"out.bin"});
@@ -359,6 +432,7 @@ private slots:
                          QFileDevice::WriteUser | QFileDevice::ReadGroup);
             ::chmod(PathBytes(dir.filePath("closed")).constData(), 0755);
         }
+#endif
         QCOMPARE(ReadBytes(target), QByteArray("new\r\n"));
         if (!other.isEmpty())
             QCOMPARE(ReadBytes(other), QByteArray("new\r\n"));
@@ -368,6 +442,9 @@ private slots:
     }
 
     void aLoopOfLinksIsNamed() {
+#ifdef Q_OS_WIN
+        QSKIP("A symbolic link on Windows takes a right that an ordinary user lacks");
+#else
         QTemporaryDir dir;
         const QString target = dir.filePath("loop.bin");
         QVERIFY(QFile::link("loop.bin", target));
@@ -378,6 +455,7 @@ private slots:
         QVERIFY2(failure->reason().contains(qt_error_string(ELOOP)), qPrintable(failure->reason()));
         QVERIFY(QFileInfo(target).isSymLink());
         QCOMPARE(RawEntries(dir.path()), QList<QByteArray>{"loop.bin"});
+#endif
     }
 
     // A first line that never ends (a device, a file of zeros) fails within its budget,
@@ -398,11 +476,13 @@ private slots:
     void aFailuresLineStaysOneLine_data() {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<QByteArray>("shown");
-        QTest::newRow("plain") << QByteArray("/tmp/a b.txt") << QByteArray("/tmp/a b.txt");
-        QTest::newRow("a newline") << QByteArray("/tmp/a\nb") << QByteArray("/tmp/a\\nb");
+        QTest::newRow("plain") << QByteArray("/tmp/a b.txt") << Native("/tmp/a b.txt");
+        QTest::newRow("a newline") << QByteArray("/tmp/a\nb") << Native("/tmp/a") + "\\nb";
         QTest::newRow("a tab, a CR and DEL")
             << QByteArray("a\tb\rc\x7f") << QByteArray("a\\tb\\015c\\177");
-        QTest::newRow("a backslash") << QByteArray("a\\n") << QByteArray("a\\\\n");
+        // Where a backslash separates folders, it stays one.
+        QTest::newRow("a backslash")
+            << QByteArray("a\\n") << QByteArray(QDir::separator() == u'\\' ? "a\\n" : "a\\\\n");
         QTest::newRow("not UTF-8") << NotUtf8Name << NotUtf8Name;
     }
     void aFailuresLineStaysOneLine() {
@@ -456,6 +536,19 @@ private slots:
     void argumentIsTheWholeArgumentString() {
         QFETCH(QStringList, args);
         QFETCH(QString, argument);
+#ifdef Q_OS_WIN
+        // Windows gives a program its command line as wide text, not through argv: this
+        // program, started with the arguments, says what it was given.
+        if (ShownText(argument) != argument)
+            QSKIP("A Windows name is UTF-16: no argument there is bytes that are not UTF-8");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(SayArgument, "1");
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), args.mid(1));
+        QVERIFY(child.waitForFinished());
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), argument);
+#else
         QList<QByteArray> storage;
         std::vector<char*> argv;
         // A Latin-1 string stands for raw bytes, so that names that are not UTF-8 can be given.
@@ -465,6 +558,7 @@ private slots:
         for (QByteArray& bytes : storage)
             argv.push_back(bytes.data());
         QCOMPARE(CommandLineArgument(int(argv.size()), argv.data()), argument);
+#endif
     }
 
     // "--help" and "--version" alone are questions to the program, unless a file has that
@@ -496,12 +590,16 @@ private slots:
     }
 
     void programFolderHoldsThisProgram() {
-        QVERIFY(QFile::exists(ProgramFolder() + QStringLiteral("/tst_textfile")));
+        QVERIFY(QFile::exists(ProgramFolder() + QStringLiteral("/tst_textfile") +
+                              (QDir::separator() == u'\\' ? ".exe" : "")));
     }
 
     // Started through a link elsewhere, as from an installed bin folder, the program still
     // finds its own folder, where Table.dec lies.
     void programFolderIsFoundThroughALink() {
+#ifdef Q_OS_WIN
+        QSKIP("A symbolic link on Windows takes a right that an ordinary user lacks");
+#else
         QTemporaryDir dir;
         const QString link = dir.filePath("linked");
         QVERIFY(QFile::link(QCoreApplication::applicationFilePath(), link));
@@ -509,8 +607,19 @@ private slots:
         process.start(link, {"programFolderHoldsThisProgram"});
         QVERIFY(process.waitForFinished());
         QCOMPARE(process.exitCode(), 0);
+#endif
     }
 };
 
-QTEST_GUILESS_MAIN(TestTextFile)
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsSet(SayArgument)) {
+        const QByteArray said = CommandLineArgument(argc, argv).toUtf8();
+        return std::fwrite(said.data(), 1, size_t(said.size()), stdout) == size_t(said.size()) ? 0
+                                                                                               : 1;
+    }
+    TestTextFile test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_textfile.moc"

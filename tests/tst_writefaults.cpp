@@ -1,20 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fixtures.h"
+#include "heldfiles.h"
 #include "outputs.h"
+#include "platform/filecalls.h"
 #include "replacingfile.h"
 #include "textfile.h"
 #include "writefaults.h"
 
+#include <QCoreApplication>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 Q_DECLARE_METATYPE(WriteFaults)
 
@@ -31,8 +29,7 @@ struct Folders {
         WriteBytes(Work.filePath("in.txt"), QByteArray(30000, 'x') + "\r\nsecond\r\n");
         WriteBytes(Target, EarlierOutput);
         if (inPlace)
-            QVERIFY(::link(QFile::encodeName(Target).constData(),
-                           QFile::encodeName(Other).constData()) == 0);
+            QVERIFY(HardLink(Target, Other));
     }
     // Where a write in place keeps the old content while it writes.
     QString Copy(const Output& output) const {
@@ -40,18 +37,45 @@ struct Folders {
     }
 };
 
+// Where a child of this test finds the write it is to make until the faults kill it.
+constexpr char KilledWriteJob[] = "VELMORA_TEST_KILLED_WRITE";
+
 // Writes the output in a child process that the faults kill part way; true when it was
 // killed.
 bool KilledWhileWriting(const Output& output, const Folders& f, const WriteFaults& faults) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const InjectedWriteFaults injected(faults);
-        (void)output.Write(f.Work.path(), f.Program.path(), {});
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(KilledWriteJob,
+                       QStringList{output.Name, f.Work.path(), f.Program.path(),
+                                   QString::number(faults.KillAt), faults.KillAtSync ? "1" : "0",
+                                   faults.NoAnonymousFiles ? "1" : "0"}
+                           .join('\n'));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    if (!child.waitForFinished(120000))
+        return false;
+#ifdef Q_OS_WIN
+    // Windows ends a process killed from inside with the status it is given.
+    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 137;
+#else
+    return child.exitStatus() == QProcess::CrashExit;
+#endif
+}
+
+// The child's side: the write that `job` names, under its faults; a status of 0 where it
+// was not killed.
+int WriteUntilKilled(const QString& job) {
+    const QStringList parts = job.split('\n');
+    WriteFaults faults;
+    faults.KillAt = parts[3].toLongLong();
+    faults.KillAtSync = parts[4] == "1";
+    faults.NoAnonymousFiles = parts[5] == "1";
+    for (const Output& output : Outputs)
+        if (parts[0] == output.Name) {
+            const InjectedWriteFaults injected(faults);
+            (void)output.Write(parts[1], parts[2], {});
+        }
+    return 0;
 }
 
 // Runs the output once more as its program does after a kill: Linjo as the program itself,
@@ -75,11 +99,12 @@ QString NextRun(const Output& output, const Folders& f, QString& told) {
     return status == 0 ? QString() : told;
 }
 
-// Sets a file's times back, as of a file left there a while ago.
-void Age(const QString& path, int seconds) {
-    const timespec back[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
-    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), back, 0) == 0);
+// The system's words for a full disk and for a failing one, as a failure gives them.
+QString SystemWords(filecalls::SystemError::Kind kind) {
+    return filecalls::SystemError::Of(kind).Reason();
 }
+const QString FullDisk = SystemWords(filecalls::SystemError::Kind::NoSpace);
+const QString FailingDisk = SystemWords(filecalls::SystemError::Kind::Other);
 
 } // namespace
 
@@ -129,6 +154,7 @@ private slots:
         }
     }
     void faultsInEveryOutput() {
+        QVERIFY(!FullDisk.isEmpty() && !FailingDisk.isEmpty() && FullDisk != FailingDisk);
         QFETCH(Output, output);
         QFETCH(bool, inPlace);
         QFETCH(WriteFaults, faults);
@@ -159,19 +185,16 @@ private slots:
         }
         QVERIFY2(!reported.isEmpty(), "the failure went unreported");
         if (inPlace && faults.FailingRestore) {
-            QVERIFY2(reported.contains("No space left on device") &&
-                         reported.contains(f.Copy(output)),
+            QVERIFY2(reported.contains(FullDisk) && reported.contains(ShownPath(f.Copy(output))),
                      qPrintable(reported));
             QCOMPARE(ReadBytes(f.Copy(output)), EarlierOutput);
             QCOMPARE(LeftCopyOf(f.Target), f.Copy(output));
             RestoreLeftCopy(f.Target, f.Copy(output));
         } else if (inPlace && faults.NoRoomForCopy) {
-            QVERIFY2(reported.contains("No space left on device") &&
-                         reported.contains("left as it was"),
+            QVERIFY2(reported.contains(FullDisk) && reported.contains("left as it was"),
                      qPrintable(reported));
         } else {
-            QVERIFY2(reported.contains(faults.FailingSync ? "Input/output error"
-                                                          : "No space left on device"),
+            QVERIFY2(reported.contains(faults.FailingSync ? FailingDisk : FullDisk),
                      qPrintable(reported));
             if (inPlace)
                 QVERIFY2(reported.contains("as it was"), qPrintable(reported));
@@ -227,10 +250,11 @@ private slots:
                                            : output.Write(f.Work.path(), f.Program.path(), {});
         if (converter) {
             QCOMPARE(reported, QString());
-            QVERIFY2(told.startsWith(QStringLiteral("%1: %2: ").arg(output.Name, f.Target)) &&
-                         told.contains(f.Copy(output)) && told.endsWith('\n') &&
-                         told.count('\n') == 1,
-                     qPrintable(told));
+            QVERIFY2(
+                told.startsWith(QStringLiteral("%1: %2: ").arg(output.Name, ShownPath(f.Target))) &&
+                    told.contains(ShownPath(f.Copy(output))) && told.endsWith('\n') &&
+                    told.count('\n') == 1,
+                qPrintable(told));
             Folders clean(output, false);
             QCOMPARE(output.Write(clean.Work.path(), clean.Program.path(), {}), QString());
             QCOMPARE(ReadBytes(f.Target), ReadBytes(clean.Target));
@@ -238,7 +262,7 @@ private slots:
             QVERIFY(!QFile::exists(f.Copy(output)));
             return;
         }
-        QVERIFY2(reported.contains(f.Copy(output)), qPrintable(reported));
+        QVERIFY2(reported.contains(ShownPath(f.Copy(output))), qPrintable(reported));
         QCOMPARE(ReadBytes(f.Target), spliced);
 
         RestoreLeftCopy(f.Target, f.Copy(output));
@@ -279,6 +303,9 @@ private slots:
         }
     }
     void theNewContentIsNeverMoreOpenThanTheFile() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows files have no mode: a new file takes its folder's security");
+#else
         QFETCH(int, mode);
         QFETCH(bool, anonymous);
         QTemporaryDir dir;
@@ -309,6 +336,7 @@ private slots:
                      qPrintable(QStringLiteral("%1 beside %2").arg(step, 4, 8).arg(allowed, 4, 8)));
         QCOMPARE(seen.last(), allowed);
         QCOMPARE(ReadBytes(target), QByteArray("a new secret line\r\n"));
+#endif
     }
 
     // A write in place dropped without a commit, whose old content cannot be written back,
@@ -332,10 +360,9 @@ private slots:
     void aHeldCopyIsNotLeftOver() {
         Folders f(Outputs[0], true);
         WriteBytes(f.Copy(Outputs[0]), EarlierOutput);
-        const int held = ::open(QFile::encodeName(f.Copy(Outputs[0])).constData(), O_RDONLY);
-        QVERIFY(held >= 0 && ::flock(held, LOCK_EX) == 0);
+        HeldFile held(f.Copy(Outputs[0]));
         QCOMPARE(LeftCopyOf(f.Target), QString());
-        ::close(held);
+        held.Release();
         QCOMPARE(LeftCopyOf(f.Target), f.Copy(Outputs[0]));
     }
 
@@ -362,20 +389,26 @@ private slots:
         const QString heldPath = f.Work.filePath(".velmora-tmp-held01");
         WriteBytes(heldPath, "being written");
         Age(heldPath, 3600);
-        const int held = ::open(QFile::encodeName(heldPath).constData(), O_RDONLY);
-        QVERIFY(held >= 0 && ::flock(held, LOCK_EX) == 0);
+        HeldFile held(heldPath);
         // And a file of the user's that only looks alike.
         const QString mine = f.Work.filePath(".velmora-tmp-notes.txt");
         WriteBytes(mine, "mine");
         Age(mine, 3600);
 
         QCOMPARE(Outputs[0].Write(f.Work.path(), f.Program.path(), {}), QString());
-        ::close(held);
+        held.Release();
         QVERIFY(!QFile::exists(leftPath));
         QVERIFY(QFile::exists(heldPath));
         QVERIFY(QFile::exists(mine));
     }
 };
 
-QTEST_GUILESS_MAIN(TestWriteFaults)
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    if (const QString job = qEnvironmentVariable(KilledWriteJob); !job.isEmpty())
+        return WriteUntilKilled(job);
+    TestWriteFaults test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_writefaults.moc"
