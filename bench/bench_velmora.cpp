@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QStringListModel>
 #include <QTimer>
 
@@ -47,28 +48,63 @@ public:
     }
 };
 
-// The labels of a project file, read and split plainly.
+// The labels of a project file, read, decoded from Windows-1251 and split plainly.
 QStringList PlainLabels(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    QStringDecoder decoder("windows-1251");
+    const QStringList lines = QString(decoder.decode(file.readAll())).split(QLatin1Char('\n'));
     QStringList labels;
     for (qsizetype i = 1; i + 1 < lines.size(); i += 2)
-        labels.append(QString::fromLatin1(lines[i + 1].chopped(1)) + QStringLiteral(" (") +
-                      QString::fromLatin1(lines[i].left(5)) + QLatin1Char(')'));
+        labels.append(lines[i + 1].chopped(1) + QStringLiteral(" (") + lines[i].left(5) +
+                      QLatin1Char(')'));
     return labels;
 }
 
-// Ten Ctrl+Down presses at once, as key repeat queues them faster than they are taken, then
-// every one of them handled and the list painted.
-double TenMoves(QWidget* list) {
+// Counts the paints of a list's viewport, so that a step is timed until the list shows it.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QAbstractItemView* list) { list->viewport()->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++Paints;
+        return QObject::eventFilter(watched, event);
+    }
+    int Paints = 0;
+    // Steps whose list did not paint within a second.
+    int Unpainted = 0;
+};
+
+// The time of `work` until its list has painted: every event that it posts handled, a layout
+// put off to a timer included.
+double UntilPainted(PaintCounter& counter, const std::function<void()>& work) {
+    // Nothing of an earlier step left: a pass of the events that paints nothing.
+    for (int pass = 0; pass < 100; ++pass) {
+        counter.Paints = 0;
+        QApplication::processEvents();
+        if (counter.Paints == 0)
+            break;
+    }
     return Ms([&] {
+        work();
+        QElapsedTimer waited;
+        waited.start();
+        while (counter.Paints == 0 && waited.elapsed() < 1000)
+            QApplication::processEvents();
+        if (counter.Paints == 0)
+            ++counter.Unpainted;
+    });
+}
+
+// Ten Ctrl+Down presses at once, as key repeat queues them faster than they are taken: timed
+// until every one of them is handled and the list painted.
+double TenMoves(PaintCounter& counter, QWidget* list) {
+    return UntilPainted(counter, [&] {
         for (int i = 0; i < 10; ++i)
             QApplication::postEvent(
                 list, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::ControlModifier));
-        QApplication::processEvents();
-        QApplication::processEvents();
+        QApplication::sendPostedEvents(list, QEvent::KeyPress);
     });
 }
 
@@ -116,23 +152,18 @@ int Changes(const QString& path) {
         list->scrollTo(list->model()->index(row, 0));
         QApplication::processEvents();
     };
-    const auto settled = [](const std::function<void()>& work) {
-        return Ms([&] {
-            work();
-            QApplication::processEvents();
-        });
-    };
+    PaintCounter velmora(list), peer(&plain.View);
     constexpr int Runs = 7;
     std::vector<double> v[5], p[5];
     for (int run = 0; run < Runs; ++run) {
         select(line);
-        v[0].push_back(settled([&] { logic.Command2Click(); }));
-        v[1].push_back(settled([&] { logic.Undo(); }));
+        v[0].push_back(UntilPainted(velmora, [&] { logic.Command2Click(); }));
+        v[1].push_back(UntilPainted(velmora, [&] { logic.Undo(); }));
         select(line);
-        v[2].push_back(settled([&] { logic.MoveDown(); }));
-        v[3].push_back(settled([&] { logic.Undo(); }));
+        v[2].push_back(UntilPainted(velmora, [&] { logic.MoveDown(); }));
+        v[3].push_back(UntilPainted(velmora, [&] { logic.Undo(); }));
         select(line);
-        v[4].push_back(TenMoves(list));
+        v[4].push_back(TenMoves(velmora, list));
         for (int i = 0; i < 10; ++i)
             logic.Undo();
 
@@ -141,17 +172,23 @@ int Changes(const QString& path) {
         view.scrollTo(plain.Model.index(line));
         QApplication::processEvents();
         const QString label = plain.Model.index(line).data().toString();
-        p[0].push_back(settled([&] { plain.Model.removeRows(line, 1); }));
-        p[1].push_back(settled([&] {
+        // The same steps as Velmora's: each change leaves the line it concerns current.
+        p[0].push_back(UntilPainted(peer, [&] { plain.Model.removeRows(line, 1); }));
+        p[1].push_back(UntilPainted(peer, [&] {
             plain.Model.insertRows(line, 1);
             plain.Model.setData(plain.Model.index(line), label);
+            view.setCurrentIndex(plain.Model.index(line));
         }));
-        p[2].push_back(settled(
-            [&] { plain.Model.moveRows(QModelIndex(), line, 1, QModelIndex(), line + 2); }));
-        p[3].push_back(settled(
-            [&] { plain.Model.moveRows(QModelIndex(), line + 1, 1, QModelIndex(), line); }));
+        p[2].push_back(UntilPainted(peer, [&] {
+            plain.Model.moveRows(QModelIndex(), line, 1, QModelIndex(), line + 2);
+            view.setCurrentIndex(plain.Model.index(line + 1));
+        }));
+        p[3].push_back(UntilPainted(peer, [&] {
+            plain.Model.moveRows(QModelIndex(), line + 1, 1, QModelIndex(), line);
+            view.setCurrentIndex(plain.Model.index(line));
+        }));
         view.setCurrentIndex(plain.Model.index(line));
-        p[4].push_back(TenMoves(&view));
+        p[4].push_back(TenMoves(peer, &view));
         plain.Model.moveRows(QModelIndex(), line + 10, 1, QModelIndex(), line);
     }
     const char* names[5] = {"delete", "undo of a delete", "move", "undo of a move",
@@ -160,6 +197,9 @@ int Changes(const QString& path) {
     for (int i = 0; i < 5; ++i)
         std::printf("    %-30s Velmora %8.2f ms   QStringListModel %8.2f ms   ratio %.2f\n",
                     names[i], Median(v[i]), Median(p[i]), Median(v[i]) / Median(p[i]));
+    if (velmora.Unpainted + peer.Unpainted > 0)
+        std::printf("    steps not painted within a second: Velmora %d, QStringListModel %d\n",
+                    velmora.Unpainted, peer.Unpainted);
     return 0;
 }
 
