@@ -4,7 +4,6 @@
 
 #include "benchsupport.h"
 #include "frmedit.h"
-#include "qttoolkit.h"
 #include "sections.h"
 
 #include <QApplication>

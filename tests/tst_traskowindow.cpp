@@ -2,6 +2,7 @@
 #include "fixtures.h"
 #include "frminfo.h"
 #include "modal.h"
+#include "qtdialogs.h"
 
 #include <QApplication>
 #include <QBuffer>

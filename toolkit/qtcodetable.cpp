@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window of a code table: a 16 × 16 grid of the Windows-1251 characters, each with the
 // device's byte in hex, which the user edits by typing a byte into a cell.
-#include "qttoolkit.h"
+#include "qtdialogs.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The adapters of the controls: buttons, text boxes, labels and windows.
-#include "qttoolkit.h"
+#include "qtcontrols.h"
 
 #include "failure.h"
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit's dialogs: message boxes, the input box, the file dialogs and the questions.
-#include "qttoolkit.h"
+#include "qtdialogs.h"
+#include "qtcontrols.h"
+#include "qtplatform.h"
 
 #include "failure.h"
 #include "filename.h"

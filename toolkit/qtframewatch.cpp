@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The watch for a new window's frame.
-#include "qttoolkit.h"
+#include "qtframewatch.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window that shows an image read back: the entries in a list, the selected one's text
 // below it with what the notebook shows otherwise marked in red.
-#include "qttoolkit.h"
+#include "qtdialogs.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

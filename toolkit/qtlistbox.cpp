@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The list box: a model whose lines are counted and labelled as they are shown.
-#include "qttoolkit.h"
+#include "qtlistbox.h"
 
 #include <QAbstractListModel>
 #include <QListView>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The platform a program's windows go to, and a run without a display.
-#include "qttoolkit.h"
+#include "qtplatform.h"
 
 #include <QGuiApplication>
 

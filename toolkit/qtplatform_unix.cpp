@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window system's calls on X11 and Wayland.
-#include "qttoolkit.h"
+#include "qtplatform.h"
 
 #include <QGuiApplication>
 #include <QWidget>

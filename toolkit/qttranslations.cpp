@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own translations and the system's, for the user's language.
-#include "qttoolkit.h"
+#include "qttranslations.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frminfo.h"
+#include "qtplatform.h"
 
 #include "ui_frminfo.h"
 

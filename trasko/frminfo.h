@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qttoolkit.h"
+#include "qtcontrols.h"
 #include "support.h"
 
 #include <QWidget>

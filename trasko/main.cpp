@@ -4,6 +4,9 @@
 
 #include "frminfo.h"
 #include "program.h"
+#include "qtdialogs.h"
+#include "qtplatform.h"
+#include "qttranslations.h"
 #include "replacingfile.h"
 #include "support.h"
 #include "textfile.h"

@@ -3,7 +3,10 @@
 
 #include "browse.h"
 #include "frmedit.h"
-#include "qttoolkit.h"
+#include "qtcontrols.h"
+#include "qtdialogs.h"
+#include "qtframewatch.h"
+#include "qtlistbox.h"
 
 #include <QWidget>
 

@@ -2,7 +2,8 @@
 #pragma once
 
 #include "edit.h"
-#include "qttoolkit.h"
+#include "qtcontrols.h"
+#include "qtframewatch.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -6,6 +6,8 @@
 #include "frmbrowse.h"
 #include "platform.h"
 #include "program.h"
+#include "qtplatform.h"
+#include "qttranslations.h"
 #include "replacingfile.h"
 #include "support.h"
 #include "textfile.h"

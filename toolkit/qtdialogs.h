@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "toolkit.h"
+
+class QWidget;
+
+// The toolkit's dialogs on Qt Widgets. Each is modal and returns once the user closed it.
+class QtToolkit : public Toolkit {
+public:
+    // `parent` is the window the dialogs belong to; null for none.
+    explicit QtToolkit(QWidget* parent = nullptr) : Parent(parent) {}
+
+    void MessageBox(const QString& text, const QString& title, Icon icon,
+                    const QString& detail = {}) override;
+    QString InputBox(const QString& prompt, const QString& title,
+                     const QString& defaultText) override;
+    QString SaveFileDialog(const QString& initialFolder, const QString& filterDescription,
+                           const QString& filterPattern) override;
+    QString OpenFileDialog(const QString& initialFolder, const QString& filterDescription,
+                           const QString& filterPattern) override;
+    QStringList OpenFilesDialog(const QString& initialFolder, const QString& filterDescription,
+                                const QString& filterPattern) override;
+    QString FolderDialog(const QString& initialFolder) override;
+    SaveAnswer AskToSave(const QString& question) override;
+    Choice Choose(const QString& question, const QString& first, const QString& second) override;
+    void ShowImage(const ImageView& view,
+                   const std::function<std::optional<ImageView>()>& open) override;
+    void ShowCodeTable(const CodeTableView& view,
+                       const std::function<CodeTableView(const CodeTableEntries&)>& describe,
+                       const std::function<void(const CodeTableEntries&)>& save) override;
+
+private:
+    QWidget* Parent;
+};
