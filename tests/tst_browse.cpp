@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "browse.h"
+#include "codepage.h"
 #include "codetable.h"
 #include "edit.h"
 #include "fileerrorbox.h"
 #include "fixtures.h"
 #include "heldfiles.h"
 #include "recentlist.h"
+#include "replacingfile.h"
 #include "scriptedtoolkit.h"
 #include "scriptedwidgets.h"
 #include "support.h"
@@ -1323,6 +1325,23 @@ private slots:
         const QList<RecentEntry> entries = RecentEntries(ReadBytes(f.Data.RecentList));
         QCOMPARE(entries.size(), 2);
         QCOMPARE(QUrl(entries.last().Href).toLocalFile(), other);
+    }
+
+    // Ctrl+O reaches a project whose name is in Windows-1251 bytes, which the dialog cannot
+    // list, when its name is typed in Cyrillic.
+    void ctrlOFindsAProjectTypedInCyrillic() {
+#ifdef Q_OS_WIN
+        QSKIP("A Windows name is UTF-16: a name typed in Cyrillic is the file's own");
+#endif
+        BrowseFixture f;
+        f.Start();
+        const RemovesRawNames cleanup{f.Dir.path()};
+        const QByteArray name = PathBytes(f.Dir.path()) + '/' + ToCodePage(u"Книга.vlp");
+        WriteFileAtomically(PathFromBytes(name), "0\r\n00000\r\nOther\r\n");
+        f.Dialogs.OpenAnswers = {f.Dir.filePath("Книга.vlp")};
+        f.Browse.OpenProject();
+        QCOMPARE(f.Data.ProjectPath, PathFromBytes(name));
+        QCOMPARE(f.List.Lines, QStringList{"Other (0)"});
     }
 
     // The menu names what an undo takes back; an undo brings its line back as the current

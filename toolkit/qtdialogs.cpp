@@ -96,15 +96,12 @@ QString ChosenFile(QWidget* parent, const QString& initialFolder, const QString&
     QFileDialog dialog(parent, QString(), initialFolder,
                        description + QStringLiteral(" (") + pattern + QLatin1Char(')'));
     dialog.setAcceptMode(mode);
-    // Any name is taken, so that one typed in Cyrillic reaches a file the dialog cannot list
-    // (a name in Windows-1251 bytes); one that names nothing fails where it is read.
+    // Any name is taken, so that the program may look for a file the dialog cannot list.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    const QString chosen = dialog.selectedFiles().constFirst();
-    // A name to save under is the name typed; no old file is written over unasked.
-    return mode == QFileDialog::AcceptOpen ? TypedPath(chosen) : chosen;
+    return dialog.selectedFiles().constFirst();
 }
 
 } // namespace

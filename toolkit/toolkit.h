@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "filename.h"
-
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -62,7 +60,8 @@ public:
     virtual QString SaveFileDialog(const QString& initialFolder, const QString& filterDescription,
                                    const QString& filterPattern) = 0;
 
-    // A modal open-file dialog for an existing file; its path, or an empty text when cancelled.
+    // A modal open-file dialog for an existing file; its path exactly as chosen or typed, or
+    // an empty text when cancelled. A typed name the dialog does not list is taken as typed.
     virtual QString OpenFileDialog(const QString& initialFolder, const QString& filterDescription,
                                    const QString& filterPattern) = 0;
 
@@ -118,13 +117,6 @@ public:
                        const std::function<CodeTableView(const CodeTableEntries&)>&,
                        const std::function<void(const CodeTableEntries&)>&) override {}
 };
-
-// The one box that reports a file that could not be used: "Ошибка в файле " and the file's
-// path, the critical icon, the title "Ошибка...", and the reason as its detail line.
-inline void ShowFileError(Toolkit& toolkit, const QString& path, const QString& reason) {
-    toolkit.MessageBox(QStringLiteral("Ошибка в файле ") + ShownPath(path),
-                       QStringLiteral("Ошибка..."), Icon::Critical, reason);
-}
 
 // A list box: single selection, unsorted. Its lines are counted, not held: each line's text
 // is asked of the labels only when the line is shown, so that a change costs what it

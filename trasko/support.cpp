@@ -2,6 +2,7 @@
 #include "support.h"
 
 #include "failure.h"
+#include "filename.h"
 #include "replacingfile.h"
 #include "textfile.h"
 #include "toolkit.h"
@@ -52,7 +53,9 @@ int trasko::Support::Main(const QString& argument, const QString& programFolder,
     } catch (...) {
         const Failure failure = CaughtFailure(argument);
         info.Close();
-        ShowFileError(toolkit, failure.path(), failure.reason());
+        // The same box as Velmora's for a file that could not be used.
+        toolkit.MessageBox(QStringLiteral("Ошибка в файле ") + ShownPath(failure.path()),
+                           QStringLiteral("Ошибка..."), Icon::Critical, failure.reason());
         errors.write(failure.line("trasko"));
         return 1;
     }

@@ -4,6 +4,7 @@
 #include "codepage.h"
 #include "codetable.h"
 #include "failure.h"
+#include "fileboxes.h"
 #include "filename.h"
 #include "replacingfile.h"
 #include "sections.h"

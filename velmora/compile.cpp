@@ -3,6 +3,7 @@
 
 #include "codetable.h"
 #include "failure.h"
+#include "fileboxes.h"
 #include "image.h"
 #include "sections.h"
 #include "tableedits.h"

@@ -4,6 +4,7 @@
 #include "codepage.h"
 #include "codetable.h"
 #include "failure.h"
+#include "fileboxes.h"
 #include "filename.h"
 #include "image.h"
 #include "readback.h"
@@ -132,7 +133,7 @@ void ImageViewer::Show() {
     const QString folder = ProjectFilesFolder(Data.ProjectPath, Data.ProgramFolder);
     Dialogs.ShowImage(project, [&]() -> std::optional<ImageView> {
         const QString path =
-            Dialogs.OpenFileDialog(folder, QStringLiteral("Образы"), QStringLiteral("*.bin"));
+            FileToOpen(Dialogs, folder, QStringLiteral("Образы"), QStringLiteral("*.bin"));
         if (path.isEmpty())
             return std::nullopt;
         try {

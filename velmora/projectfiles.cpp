@@ -2,6 +2,7 @@
 #include "projectfiles.h"
 
 #include "failure.h"
+#include "fileboxes.h"
 #include "filename.h"
 #include "platform.h"
 #include "projectfile.h"
@@ -77,8 +78,8 @@ void ProjectFiles::OpenProject() {
     if (!ChangesKept())
         return;
     const QString chosen =
-        Dialogs.OpenFileDialog(ProjectFilesFolder(Data.ProjectPath, Data.ProgramFolder),
-                               QStringLiteral("Проекты"), QStringLiteral("*.vlp"));
+        FileToOpen(Dialogs, ProjectFilesFolder(Data.ProjectPath, Data.ProgramFolder),
+                   QStringLiteral("Проекты"), QStringLiteral("*.vlp"));
     if (chosen.isEmpty())
         return;
     Sections opened;
