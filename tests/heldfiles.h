@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTest>
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -93,15 +94,29 @@ struct FileTimes {
 #endif
 };
 
+#ifdef Q_OS_WIN
+// Reads or sets the times of the file `path` through a handle that shares it with everyone.
+inline bool WithTimes(const QString& path, DWORD access,
+                      const std::function<bool(HANDLE file)>& work) {
+    const HANDLE file = CreateFileW(QDir::toNativeSeparators(path).toStdWString().c_str(), access,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const bool done = work(file);
+    CloseHandle(file);
+    return done;
+}
+#endif
+
 inline void ReadTimes(const QString& path, FileTimes& times) {
 #ifdef Q_OS_WIN
-    const HANDLE file =
-        CreateFileW(QDir::toNativeSeparators(path).toStdWString().c_str(), FILE_READ_ATTRIBUTES,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    QVERIFY2(file != INVALID_HANDLE_VALUE, qPrintable(path));
-    QVERIFY(GetFileTime(file, &times.Created, &times.Accessed, &times.Written));
-    CloseHandle(file);
+    QVERIFY2(WithTimes(path, FILE_READ_ATTRIBUTES,
+                       [&](HANDLE file) {
+                           return GetFileTime(file, &times.Created, &times.Accessed,
+                                              &times.Written) != 0;
+                       }),
+             qPrintable(path));
 #else
     struct stat status;
     QVERIFY2(::stat(QFile::encodeName(path).constData(), &status) == 0, qPrintable(path));
@@ -112,13 +127,12 @@ inline void ReadTimes(const QString& path, FileTimes& times) {
 
 inline void PutTimes(const QString& path, const FileTimes& times) {
 #ifdef Q_OS_WIN
-    const HANDLE file =
-        CreateFileW(QDir::toNativeSeparators(path).toStdWString().c_str(), FILE_WRITE_ATTRIBUTES,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    QVERIFY2(file != INVALID_HANDLE_VALUE, qPrintable(path));
-    QVERIFY(SetFileTime(file, &times.Created, &times.Accessed, &times.Written));
-    CloseHandle(file);
+    QVERIFY2(WithTimes(path, FILE_WRITE_ATTRIBUTES,
+                       [&](HANDLE file) {
+                           return SetFileTime(file, &times.Created, &times.Accessed,
+                                              &times.Written) != 0;
+                       }),
+             qPrintable(path));
 #else
     const timespec both[2] = {times.Accessed, times.Written};
     QVERIFY2(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), both, 0) == 0,
