@@ -134,6 +134,13 @@ wine "$setup" /S || status=$?
 [ "$status" = 3 ] || fail "a silent install with Velmora running ended with status $status"
 status=0
 wine "$installed/uninstall.exe" /S "_?=$installed_windows" || status=$?
+# Our uninstaller never ends with 1 (a run the user cancelled); once in many runs Wine gives
+# that status for it while nothing changed. Said, and tried once more.
+if [ "$status" = 1 ] && [ "$(snapshot)" = "$held" ]; then
+  echo "wine-installer: a silent uninstall with Velmora running ended with status 1 and changed nothing; run again"
+  status=0
+  wine "$installed/uninstall.exe" /S "_?=$installed_windows" || status=$?
+fi
 [ "$status" = 3 ] || fail "a silent uninstall with Velmora running ended with status $status"
 wine "$setup" &
 setup_run=$!
