@@ -4,17 +4,17 @@
 <context>
     <name>Failure</name>
     <message>
-        <location filename="../codetable/codetable.cpp" line="25"/>
+        <location filename="../codetable/codetable.cpp" line="26"/>
         <source>There is no code table here, nor in %1</source>
         <translation>Здесь нет таблицы кодов, и в %1 тоже</translation>
     </message>
     <message>
-        <location filename="../codetable/codetable.cpp" line="39"/>
+        <location filename="../codetable/codetable.cpp" line="40"/>
         <source>Cannot read the code table: %1</source>
         <translation>Не удаётся прочитать таблицу кодов: %1</translation>
     </message>
     <message>
-        <location filename="../codetable/codetable.cpp" line="44"/>
+        <location filename="../codetable/codetable.cpp" line="45"/>
         <source>The code table holds %1 bytes; it needs 256</source>
         <translation>В таблице кодов %1 байт, а нужно 256</translation>
     </message>
@@ -44,58 +44,58 @@
         <translation>Путь проекта %1 слишком короток, чтобы назвать по нему образ</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="107"/>
+        <location filename="../sections/projectfile.cpp" line="109"/>
         <source>Line %1: %2</source>
         <translation>Строка %1: %2</translation>
     </message>
     <message>
         <location filename="../textfile/textfile.cpp" line="75"/>
-        <location filename="../sections/projectfile.cpp" line="115"/>
+        <location filename="../sections/projectfile.cpp" line="117"/>
         <source>The file is empty: it has no first line</source>
         <translation>Файл пуст: в нём нет первой строки</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="86"/>
+        <location filename="../sections/projectfile.cpp" line="87"/>
         <source>Line %1, column %2, in the name of the section %3: %4</source>
         <translation>Строка %1, столбец %2, в имени раздела %3: %4</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="88"/>
+        <location filename="../sections/projectfile.cpp" line="89"/>
         <source>Line %1, column %2, in the text of the section %3: %4</source>
         <translation>Строка %1, столбец %2, в тексте раздела %3: %4</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="120"/>
+        <location filename="../sections/projectfile.cpp" line="122"/>
         <source>%1 is not a whole number of sections</source>
         <translation>%1 — не целое число разделов</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="123"/>
+        <location filename="../sections/projectfile.cpp" line="125"/>
         <source>the highest index %1 is below 0</source>
         <translation>наибольший индекс %1 меньше 0</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="126"/>
+        <location filename="../sections/projectfile.cpp" line="128"/>
         <source>the highest index %1 is too large</source>
         <translation>наибольший индекс %1 слишком велик</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="137"/>
+        <location filename="../sections/projectfile.cpp" line="139"/>
         <source>the file holds more sections than its first line announces (%1)</source>
         <translation>в файле больше разделов, чем объявлено в его первой строке (%1)</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="144"/>
+        <location filename="../sections/projectfile.cpp" line="146"/>
         <source>the offset field %1 holds no number</source>
         <translation>в поле смещения %1 нет числа</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="149"/>
+        <location filename="../sections/projectfile.cpp" line="151"/>
         <source>the offset %1 lies outside -32768 to 32767</source>
         <translation>смещение %1 лежит вне пределов от -32768 до 32767</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="155"/>
+        <location filename="../sections/projectfile.cpp" line="157"/>
         <source>Line %1: the file ends before the name of this section</source>
         <translation>Строка %1: файл кончается раньше названия этого раздела</translation>
     </message>
@@ -164,7 +164,7 @@
     </message>
     <message>
         <location filename="../textfile/replacingfile.cpp" line="29"/>
-        <location filename="../textfile/textwriter.cpp" line="20"/>
+        <location filename="../textfile/textwriter.cpp" line="33"/>
         <source>Cannot write: %1</source>
         <translation>Не удаётся записать: %1</translation>
     </message>
@@ -174,39 +174,39 @@
         <translation>Не удаётся открыть для записи: %1 — ссылка другого пользователя (%2) в папке, открытой для всех; по ней не переходят, и ничего не записано</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="415"/>
+        <location filename="../textfile/replacingfile.cpp" line="417"/>
         <source>A copy of the old content, kept by a save that did not end, is in %1: bring it back or remove it first. The file was left as it was.</source>
         <translation>Копия прежнего содержимого, сохранённая незавершённой записью, лежит в %1: сначала верните её или удалите. Файл оставлен как был.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="485"/>
+        <location filename="../textfile/replacingfile.cpp" line="487"/>
         <source>Cannot keep a copy of the old content before writing over the file: %1. The file was left as it was.</source>
         <translation>Не удаётся сохранить копию прежнего содержимого перед записью поверх файла: %1. Файл оставлен как был.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="653"/>
+        <location filename="../textfile/replacingfile.cpp" line="655"/>
         <source>A run that did not end left the old content in %1: it was brought back before this run</source>
         <translation>Прерванный запуск оставил прежнее содержимое в %1: оно возвращено перед этим запуском</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="307"/>
+        <location filename="../textfile/replacingfile.cpp" line="309"/>
         <source>Cannot write: %1. The file is as it was.</source>
         <translation>Не удаётся записать: %1. Файл остался как был.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="313"/>
+        <location filename="../textfile/replacingfile.cpp" line="315"/>
         <source>Cannot write: %1. The file could not be brought back: its old content is kept in %2.</source>
         <translation>Не удаётся записать: %1. Вернуть файл не удалось: его прежнее содержимое сохранено в %2.</translation>
     </message>
     <message>
         <location filename="../textfile/replacingfile.cpp" line="186"/>
-        <location filename="../textfile/replacingfile.cpp" line="614"/>
+        <location filename="../textfile/replacingfile.cpp" line="616"/>
         <source>Cannot bring back the old content from %1: %2</source>
         <translation>Не удаётся вернуть прежнее содержимое из %1: %2</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="622"/>
-        <location filename="../textfile/replacingfile.cpp" line="640"/>
+        <location filename="../textfile/replacingfile.cpp" line="624"/>
+        <location filename="../textfile/replacingfile.cpp" line="642"/>
         <source>Cannot remove the copy: %1</source>
         <translation>Не удаётся удалить копию: %1</translation>
     </message>
@@ -231,7 +231,7 @@
         <translation>Недостаточно памяти</translation>
     </message>
     <message>
-        <location filename="../textfile/platform/filecalls_win.cpp" line="135"/>
+        <location filename="../textfile/platform/filecalls_win.cpp" line="136"/>
         <source>the file is read-only</source>
         <translation>файл только для чтения</translation>
     </message>
@@ -271,7 +271,7 @@
         <translation>нет CR LF в байте %1, в конце</translation>
     </message>
     <message>
-        <location filename="../textfile/platform/windowspath.cpp" line="34"/>
+        <location filename="../textfile/platform/windowspath.cpp" line="36"/>
         <source>No such file</source>
         <translation>Файл не найден</translation>
     </message>
@@ -281,42 +281,43 @@
         <translation>Папка не найдена</translation>
     </message>
     <message>
-        <location filename="../textfile/platform/windowspath.cpp" line="40"/>
+        <location filename="../textfile/platform/windowspath.cpp" line="38"/>
         <source>Access is denied</source>
         <translation>Доступ запрещён</translation>
     </message>
     <message>
-        <location filename="../textfile/platform/windowspath.cpp" line="43"/>
+        <location filename="../textfile/platform/windowspath.cpp" line="40"/>
         <source>Another program holds the file open</source>
         <translation>Файл открыт другой программой</translation>
     </message>
     <message>
-        <location filename="../textfile/platform/windowspath.cpp" line="46"/>
+        <location filename="../textfile/platform/windowspath.cpp" line="42"/>
         <source>Another program has locked a part of the file</source>
         <translation>Часть файла заблокирована другой программой</translation>
     </message>
     <message>
-        <location filename="../textfile/platform/windowspath.cpp" line="50"/>
+        <location filename="../textfile/platform/windowspath.cpp" line="43"/>
+        <location filename="../textfile/platform/windowspath.cpp" line="44"/>
         <source>The disk is full</source>
         <translation>Диск заполнен</translation>
     </message>
     <message>
-        <location filename="../textfile/platform/windowspath.cpp" line="53"/>
+        <location filename="../textfile/platform/windowspath.cpp" line="45"/>
         <source>The disk is write-protected</source>
         <translation>Диск защищён от записи</translation>
     </message>
     <message>
-        <location filename="../textfile/platform/windowspath.cpp" line="56"/>
+        <location filename="../textfile/platform/windowspath.cpp" line="46"/>
         <source>The name is too long</source>
         <translation>Слишком длинное имя</translation>
     </message>
     <message>
-        <location filename="../textfile/platform/windowspath.cpp" line="59"/>
+        <location filename="../textfile/platform/windowspath.cpp" line="47"/>
         <source>The name is not valid here</source>
         <translation>Недопустимое имя</translation>
     </message>
     <message>
-        <location filename="../textfile/platform/windowspath.cpp" line="63"/>
+        <location filename="../textfile/platform/windowspath.cpp" line="49"/>
         <source>Is a folder</source>
         <translation>Это папка</translation>
     </message>

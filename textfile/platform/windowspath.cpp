@@ -28,45 +28,29 @@ QString PortablePath(const std::wstring& path) {
 QString SystemReason(DWORD error) {
     // The errors a user meets most, in the program's own words, which its translation gives
     // in the user's language whatever the language of Windows; the system's text for the rest.
-    const char* own = nullptr;
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-        own = QT_TRANSLATE_NOOP("Failure", "No such file");
-        break;
-    case ERROR_PATH_NOT_FOUND:
-        own = QT_TRANSLATE_NOOP("Failure", "No such folder");
-        break;
-    case ERROR_ACCESS_DENIED:
-        own = QT_TRANSLATE_NOOP("Failure", "Access is denied");
-        break;
-    case ERROR_SHARING_VIOLATION:
-        own = QT_TRANSLATE_NOOP("Failure", "Another program holds the file open");
-        break;
-    case ERROR_LOCK_VIOLATION:
-        own = QT_TRANSLATE_NOOP("Failure", "Another program has locked a part of the file");
-        break;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        own = QT_TRANSLATE_NOOP("Failure", "The disk is full");
-        break;
-    case ERROR_WRITE_PROTECT:
-        own = QT_TRANSLATE_NOOP("Failure", "The disk is write-protected");
-        break;
-    case ERROR_FILENAME_EXCED_RANGE:
-        own = QT_TRANSLATE_NOOP("Failure", "The name is too long");
-        break;
-    case ERROR_INVALID_NAME:
-        own = QT_TRANSLATE_NOOP("Failure", "The name is not valid here");
-        break;
-    case ERROR_DIRECTORY:
+    struct OwnWords {
+        DWORD Error;
+        const char* Text;
+    };
+    static constexpr OwnWords Own[] = {
+        {ERROR_FILE_NOT_FOUND, QT_TRANSLATE_NOOP("Failure", "No such file")},
+        {ERROR_PATH_NOT_FOUND, QT_TRANSLATE_NOOP("Failure", "No such folder")},
+        {ERROR_ACCESS_DENIED, QT_TRANSLATE_NOOP("Failure", "Access is denied")},
+        {ERROR_SHARING_VIOLATION,
+         QT_TRANSLATE_NOOP("Failure", "Another program holds the file open")},
+        {ERROR_LOCK_VIOLATION,
+         QT_TRANSLATE_NOOP("Failure", "Another program has locked a part of the file")},
+        {ERROR_DISK_FULL, QT_TRANSLATE_NOOP("Failure", "The disk is full")},
+        {ERROR_HANDLE_DISK_FULL, QT_TRANSLATE_NOOP("Failure", "The disk is full")},
+        {ERROR_WRITE_PROTECT, QT_TRANSLATE_NOOP("Failure", "The disk is write-protected")},
+        {ERROR_FILENAME_EXCED_RANGE, QT_TRANSLATE_NOOP("Failure", "The name is too long")},
+        {ERROR_INVALID_NAME, QT_TRANSLATE_NOOP("Failure", "The name is not valid here")},
         // A folder's name where a file's is wanted, as opening a folder to read it.
-        own = QT_TRANSLATE_NOOP("Failure", "Is a folder");
-        break;
-    default:
-        break;
-    }
-    if (own)
-        return QCoreApplication::translate("Failure", own);
+        {ERROR_DIRECTORY, QT_TRANSLATE_NOOP("Failure", "Is a folder")},
+    };
+    for (const OwnWords& own : Own)
+        if (own.Error == error)
+            return QCoreApplication::translate("Failure", own.Text);
     wchar_t* text = nullptr;
     const DWORD size = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
