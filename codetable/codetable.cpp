@@ -18,10 +18,10 @@ QString UserCodeTableFolder() {
 QString CodeTablePath(const QString& programFolder) {
     // The table beside the programs wins: that is where an installed system keeps it.
     const QString path = programFolder + QLatin1Char('/') + CodeTableFileName;
-    if (PathExists(path))
+    if (platform::PathExists(path))
         return path;
     const QString user = UserCodeTableFolder() + QLatin1Char('/') + CodeTableFileName;
-    if (!PathExists(user))
+    if (!platform::PathExists(user))
         throw Failure(
             QCoreApplication::translate("Failure", "There is no code table here, nor in %1")
                 .arg(ShownPath(user)),

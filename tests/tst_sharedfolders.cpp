@@ -24,8 +24,10 @@ namespace {
 // Tells CTest that the test could not run here.
 constexpr int SkippedStatus = 77;
 
-// Another user of the machine, with a name of its own.
+// Another user of the machine, with a name of its own, and a group the user and that user
+// share.
 constexpr uid_t Daemon = 1;
+constexpr gid_t SharedGroup = 1;
 
 struct stat LinkStatus(const QString& path) {
     struct stat status {};
@@ -179,35 +181,58 @@ private slots:
         QCOMPARE(ReadBytes(second), ReadBytes(project));
     }
 
-    // An output's path that is a link is followed only where the kernel's own guard would
-    // follow it: in a sticky folder open to everyone, only a link of the user's or of the
-    // folder's owner. Another user's link there is refused, named with its owner, and
-    // nothing is written; in a folder without the sticky bit, a link is the folder's users'.
-    void aLinkInAFolderOpenToEveryone_data() {
+    // An output's path that is a link is followed only where the link is the user's own
+    // (for root, root's own), whatever the folder: a link of anyone else, the folder's owner
+    // too, leads where they chose, and is refused, named with its owner; nothing is written.
+    void aLinkIsFollowedOnlyWhereItIsTheUsersOwn_data() {
         QTest::addColumn<int>("folderMode");
+        QTest::addColumn<uint>("folderOwner");
         QTest::addColumn<uint>("linkOwner");
+        QTest::addColumn<bool>("asRoot");
         QTest::addColumn<bool>("followed");
-        QTest::newRow("sticky, another user's link") << 01777 << uint(Daemon) << false;
-        QTest::newRow("sticky, the user's own link") << 01777 << uint(Nobody) << true;
-        QTest::newRow("sticky, the folder owner's link") << 01777 << 0u << true;
-        QTest::newRow("open to all, another user's link") << 0777 << uint(Daemon) << true;
+        const uint user = Nobody;
+        QTest::newRow("sticky, another user's link")
+            << 01777 << 0u << uint(Daemon) << false << false;
+        QTest::newRow("sticky, the user's own link") << 01777 << 0u << user << false << true;
+        QTest::newRow("sticky, the folder owner's link") << 01777 << 0u << 0u << false << false;
+        QTest::newRow("sticky of another user, their link")
+            << 01777 << uint(Daemon) << uint(Daemon) << false << false;
+        QTest::newRow("open to all, another user's link")
+            << 0777 << 0u << uint(Daemon) << false << false;
+        QTest::newRow("open to all, the user's own link") << 0777 << 0u << user << false << true;
+        QTest::newRow("a group's folder, another member's link")
+            << 02775 << uint(Daemon) << uint(Daemon) << false << false;
+        QTest::newRow("a group's sticky folder, another member's link")
+            << 03775 << uint(Daemon) << uint(Daemon) << false << false;
+        QTest::newRow("a group's folder, the user's own link")
+            << 02775 << uint(Daemon) << user << false << true;
+        QTest::newRow("root, another user's link") << 01777 << 0u << uint(Daemon) << true << false;
+        QTest::newRow("root, the folder of a user, that user's link")
+            << 0755 << uint(Daemon) << uint(Daemon) << true << false;
+        QTest::newRow("root, root's own link") << 01777 << 0u << 0u << true << true;
     }
-    void aLinkInAFolderOpenToEveryone() {
+    void aLinkIsFollowedOnlyWhereItIsTheUsersOwn() {
         QFETCH(int, folderMode);
+        QFETCH(uint, folderOwner);
         QFETCH(uint, linkOwner);
+        QFETCH(bool, asRoot);
         QFETCH(bool, followed);
         SharedFolder f{mode_t(folderMode)};
+        QVERIFY(::chown(QFile::encodeName(f.Shared).constData(), folderOwner, SharedGroup) == 0);
+        QVERIFY(::chmod(QFile::encodeName(f.Shared).constData(), mode_t(folderMode)) == 0);
         const QString input = f.File("notes.txt"), output = f.File("notes.txt.bin");
         const QString important = f.Home + "/important";
-        {
-            AsUser user(Nobody, NoGroup, {});
-            WriteBytes(input, "one\r\ntwo\r\n");
-            WriteBytes(important, "mine\r\n");
-        }
+        WriteBytes(input, "one\r\ntwo\r\n");
+        WriteBytes(important, "mine\r\n");
+        if (!asRoot)
+            for (const QString& path : {input, important})
+                QVERIFY(::chown(QFile::encodeName(path).constData(), Nobody, NoGroup) == 0);
         QVERIFY(QFile::link(important, output));
         QVERIFY(::lchown(QFile::encodeName(output).constData(), linkOwner, linkOwner) == 0);
 
-        AsUser user(Nobody, NoGroup, {});
+        std::optional<AsUser> user;
+        if (!asRoot)
+            user.emplace(Nobody, NoGroup, QList<gid_t>{SharedGroup});
         const std::optional<Failure> failure = Caught([&] { JoinLines(input, output); });
         QVERIFY(QFileInfo(output).isSymLink());
         if (followed) {
@@ -217,10 +242,104 @@ private slots:
         }
         QVERIFY(failure);
         QCOMPARE(failure->path(), output);
-        QVERIFY2(failure->reason().contains(output) && failure->reason().contains("daemon"),
+        QVERIFY2(failure->reason().contains(output) &&
+                     failure->reason().contains(linkOwner == 0 ? "root" : "daemon"),
                  failure->what());
         QCOMPARE(ReadBytes(important), QByteArray("mine\r\n"));
         QCOMPARE(FolderEntries(f.Shared), (QStringList{"notes.txt", "notes.txt.bin"}));
+    }
+
+    // Another user who shares the folder swaps the output's name, between the moment the
+    // save looks at it and the moment it uses the name, for a link or a second name of a
+    // file only the user (or root) may write, and maybe back again: the save works on the
+    // file it looked at, and the other file keeps every byte, its owner and its mode.
+    void aNameSwappedBetweenTheLookAndTheUseLeavesTheOtherFileAlone_data() {
+        QTest::addColumn<bool>("asRoot");
+        QTest::addColumn<bool>("theirsOutput");
+        QTest::addColumn<QString>("swapAt");
+        QTest::addColumn<QString>("swapTo");
+        QTest::addColumn<bool>("back");
+        for (const bool asRoot : {true, false})
+            for (const bool theirs : {true, false})
+                for (const char* at : {"Reopen", "Replace"})
+                    for (const char* to : {"link", "second name"})
+                        for (const bool back : {false, true}) {
+                            if (back && QByteArray(at) == "Replace")
+                                continue;
+                            QTest::addRow("%s, %s output, at %s, %s%s", asRoot ? "root" : "a user",
+                                          theirs ? "another user's" : "the user's own", at, to,
+                                          back ? ", and back" : "")
+                                << asRoot << theirs << QString(at) << QString(to) << back;
+                        }
+    }
+    void aNameSwappedBetweenTheLookAndTheUseLeavesTheOtherFileAlone() {
+        QFETCH(bool, asRoot);
+        QFETCH(bool, theirsOutput);
+        QFETCH(QString, swapAt);
+        QFETCH(QString, swapTo);
+        QFETCH(bool, back);
+        SharedFolder f(01777);
+        const QString input = f.File("in.txt"), output = f.File("in.txt.bin");
+        const QString parked = f.File("parked");
+        // The file the other user aims at: root's own, or the user's.
+        const QString victim = f.Home + "/important";
+        const uid_t user = asRoot ? 0 : Nobody;
+        WriteBytes(victim, "mine\r\n");
+        QVERIFY(::chown(QFile::encodeName(victim).constData(), user, asRoot ? 0 : NoGroup) == 0);
+        QVERIFY(::chmod(QFile::encodeName(victim).constData(), 0600) == 0);
+        f.Plant(input, "one\r\ntwo\r\n", Daemon);
+        f.Plant(output, "earlier\r\n", theirsOutput ? Daemon : user);
+        QVERIFY(::chmod(QFile::encodeName(output).constData(), 0666) == 0);
+        const struct stat before = LinkStatus(victim);
+
+        bool swapped = false, returned = false;
+        WriteFaults faults;
+        faults.Between = [&](const char* call, const QByteArray& name) {
+            if (name != QFile::encodeName(output))
+                return;
+            // Done as the other user could, with root's hands in the test.
+            const uid_t acting = ::geteuid();
+            QVERIFY(::seteuid(0) == 0);
+            if (!swapped && swapAt == call) {
+                QVERIFY(::rename(name.constData(), QFile::encodeName(parked).constData()) == 0);
+                if (swapTo == "link") {
+                    QVERIFY(::symlink(QFile::encodeName(victim).constData(), name.constData()) ==
+                            0);
+                    QVERIFY(::lchown(name.constData(), Daemon, Daemon) == 0);
+                } else {
+                    QVERIFY(::link(QFile::encodeName(victim).constData(), name.constData()) == 0);
+                }
+                swapped = true;
+            } else if (swapped && back && !returned) {
+                QVERIFY(::rename(QFile::encodeName(parked).constData(), name.constData()) == 0);
+                returned = true;
+            }
+            QVERIFY(::seteuid(acting) == 0);
+        };
+        std::optional<AsUser> acting;
+        if (!asRoot)
+            acting.emplace(Nobody, NoGroup, QList<gid_t>{});
+        const std::optional<Failure> failure = Caught([&] {
+            const InjectedWriteFaults injected(faults);
+            JoinLines(input, output);
+        });
+        acting.reset();
+        // A save refused before it came to the name (another user's file, not written over)
+        // has nothing to swap.
+        QVERIFY(swapped || failure);
+        const struct stat after = LinkStatus(victim);
+        QCOMPARE(ReadBytes(victim), QByteArray("mine\r\n"));
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_mode, before.st_mode);
+        // Whatever became of the save, nothing of the victim's was read into a file of theirs.
+        for (const QString& name : FolderEntries(f.Shared)) {
+            const struct stat there = LinkStatus(f.File(name));
+            QVERIFY2(S_ISLNK(there.st_mode) || there.st_ino == before.st_ino ||
+                         ReadBytes(f.File(name)) != "mine\r\n",
+                     qPrintable(name));
+        }
+        if (failure)
+            QVERIFY2(!failure->reason().isEmpty(), failure->what());
     }
 
     // A file the user made read-only, in a folder the user may write, is refused and never

@@ -291,7 +291,7 @@ private slots:
         QCOMPARE(ReadFirstLine(path), QByteArray("line"));
         TextReader reader(path);
         QCOMPARE(reader.ReadLine(), QStringLiteral("line"));
-        QCOMPARE(PathExists(path), true);
+        QCOMPARE(platform::PathExists(path), true);
         const std::optional<Failure> failure =
             Caught([&] { (void)ReadFirstLine(path + PathFromBytes("\xff")); });
         QVERIFY2(failure, "no failure");

@@ -3,11 +3,11 @@
 // file's attributes keep from being replaced.
 #include "failure.h"
 #include "fixtures.h"
-#include "platform/windowspath.h"
 #include "projectfile.h"
 #include "replacingfile.h"
 #include "sections.h"
 #include "support.h"
+#include "windowspath.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -2,7 +2,7 @@
 #include "fixtures.h"
 #include "heldfiles.h"
 #include "outputs.h"
-#include "platform/filecalls.h"
+#include "platform.h"
 #include "replacingfile.h"
 #include "textfile.h"
 #include "writefaults.h"
@@ -100,11 +100,11 @@ QString NextRun(const Output& output, const Folders& f, QString& told) {
 }
 
 // The system's words for a full disk and for a failing one, as a failure gives them.
-QString SystemWords(filecalls::SystemError::Kind kind) {
-    return filecalls::SystemError::Of(kind).Reason();
+QString SystemWords(platform::SystemError::Kind kind) {
+    return platform::SystemError::Of(kind).Reason();
 }
-const QString FullDisk = SystemWords(filecalls::SystemError::Kind::NoSpace);
-const QString FailingDisk = SystemWords(filecalls::SystemError::Kind::Other);
+const QString FullDisk = SystemWords(platform::SystemError::Kind::NoSpace);
+const QString FailingDisk = SystemWords(platform::SystemError::Kind::Other);
 
 } // namespace
 
@@ -241,6 +241,7 @@ private slots:
         QVERIFY(ReadBytes(f.Target) != EarlierOutput);
         QCOMPARE(LeftCopyOf(f.Target), f.Copy(output));
         QCOMPARE(ReadBytes(f.Copy(output)), EarlierOutput);
+        QVERIFY(!FileIsWhatTheSaveMeant(f.Target, f.Copy(output)));
 
         const QByteArray spliced = ReadBytes(f.Target);
         const bool converter =
@@ -285,7 +286,12 @@ private slots:
         QVERIFY(KilledWhileWriting(output, f, faults));
         QCOMPARE(ReadBytes(f.Target), ReadBytes(clean.Target));
         QCOMPARE(LeftCopyOf(f.Target), f.Copy(output));
-        QCOMPARE(ReadBytes(f.Copy(output)), EarlierOutput);
+        // The copy holds the old content, and records the new one, which the file holds.
+        QCOMPARE(OldContentSize(f.Copy(output)), EarlierOutput.size());
+        QVERIFY(ReadBytes(f.Copy(output)).startsWith(EarlierOutput));
+        QVERIFY(FileIsWhatTheSaveMeant(f.Target, f.Copy(output)));
+        RestoreLeftCopy(f.Target, f.Copy(output));
+        QCOMPARE(ReadBytes(f.Target), EarlierOutput);
     }
 
     // The file being written is never more open than the file it replaces, nor a new one

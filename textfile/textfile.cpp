@@ -86,3 +86,21 @@ QByteArray ReadWholeFile(const QString& path) {
         ReadFailed(file);
     return bytes;
 }
+
+QString TypedPath(const QString& typed) {
+    if (platform::PathExists(typed))
+        return typed;
+    const QStringList parts = typed.split(QLatin1Char('/'));
+    QString path = parts.constFirst();
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        QString next = path + QLatin1Char('/') + part;
+        if (!platform::PathExists(next) && InCodePage(part)) {
+            const QString old = path + QLatin1Char('/') + PathFromBytes(ToCodePage(part));
+            if (platform::PathExists(old))
+                next = old;
+        }
+        path = next;
+    }
+    return path;
+}

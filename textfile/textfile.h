@@ -38,3 +38,9 @@ void OpenRegularForReading(QFile& file);
 // The whole of the regular file at `path`; fails, naming it, as OpenRegularForReading does or
 // where the read fails.
 QByteArray ReadWholeFile(const QString& path);
+
+// The file a person typed the name of. Where the name as typed names nothing, each part of
+// it that names nothing is looked for under its Windows-1251 bytes, the name it has when
+// copied from an old disk, which a file dialog cannot list; the name as typed where that
+// names nothing either.
+QString TypedPath(const QString& typed);

@@ -120,15 +120,15 @@
         <translation>У символа %1 нет кода в Windows-1251</translation>
     </message>
     <message>
-        <location filename="../textfile/platform/platform_unix.cpp" line="56"/>
-        <location filename="../textfile/platform/platform_win.cpp" line="95"/>
+        <location filename="../platform/platform_unix.cpp" line="43"/>
+        <location filename="../platform/platform_win.cpp" line="80"/>
         <source>Cannot open for reading: %1</source>
         <translation>Не удаётся открыть для чтения: %1</translation>
     </message>
     <message>
-        <location filename="../textfile/platform/platform_unix.cpp" line="46"/>
+        <location filename="../platform/platform_unix.cpp" line="33"/>
         <location filename="../sections/textsection.cpp" line="55"/>
-        <location filename="../textfile/platform/platform_win.cpp" line="82"/>
+        <location filename="../platform/platform_win.cpp" line="67"/>
         <source>This is not a regular file</source>
         <translation>Это не обычный файл</translation>
     </message>
@@ -158,55 +158,65 @@
         <translation>Первая строка достигла %1 байт и не кончилась: больше, чем позволяет доступная память</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="28"/>
+        <location filename="../save/replacingfile.cpp" line="21"/>
+        <location filename="../save/saverules.cpp" line="136"/>
         <source>Cannot open for writing: %1</source>
         <translation>Не удаётся открыть для записи: %1</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="29"/>
+        <location filename="../save/replacingfile.cpp" line="22"/>
         <location filename="../textfile/textwriter.cpp" line="33"/>
         <source>Cannot write: %1</source>
         <translation>Не удаётся записать: %1</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="70"/>
-        <source>Cannot open for writing: %1 is a link of another user (%2) in a folder open to everyone; it is not followed, and nothing was written</source>
-        <translation>Не удаётся открыть для записи: %1 — ссылка другого пользователя (%2) в папке, открытой для всех; по ней не переходят, и ничего не записано</translation>
+        <location filename="../save/replacingfile.cpp" line="111"/>
+        <source>Cannot open for writing: this is %1, which this run reads; nothing was written</source>
+        <translation>Не удаётся открыть для записи: это %1, который читает эта же работа; ничего не записано</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="417"/>
+        <location filename="../save/replacingfile.cpp" line="180"/>
+        <source>Cannot open for writing: the file belongs to another user (%1), in a folder open to everyone; it is not written over, and nothing was written</source>
+        <translation>Не удаётся открыть для записи: файл принадлежит другому пользователю (%1) и лежит в папке, открытой для всех; поверх него не пишут, и ничего не записано</translation>
+    </message>
+    <message>
+        <location filename="../save/replacingfile.cpp" line="364"/>
+        <source>The file holds its new content, but its folder could not be put on the disk: %1; a power cut could still bring back the old content</source>
+        <translation>Файл содержит новое содержимое, но его папку не удалось записать на диск: %1; при отключении питания может вернуться прежнее содержимое</translation>
+    </message>
+    <message>
+        <location filename="../save/replacingfile.cpp" line="197"/>
         <source>A copy of the old content, kept by a save that did not end, is in %1: bring it back or remove it first. The file was left as it was.</source>
         <translation>Копия прежнего содержимого, сохранённая незавершённой записью, лежит в %1: сначала верните её или удалите. Файл оставлен как был.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="487"/>
+        <location filename="../save/replacingfile.cpp" line="260"/>
         <source>Cannot keep a copy of the old content before writing over the file: %1. The file was left as it was.</source>
         <translation>Не удаётся сохранить копию прежнего содержимого перед записью поверх файла: %1. Файл оставлен как был.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="655"/>
+        <location filename="../save/leftcopies.cpp" line="232"/>
         <source>A run that did not end left the old content in %1: it was brought back before this run</source>
         <translation>Прерванный запуск оставил прежнее содержимое в %1: оно возвращено перед этим запуском</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="309"/>
+        <location filename="../save/replacingfile.cpp" line="90"/>
         <source>Cannot write: %1. The file is as it was.</source>
         <translation>Не удаётся записать: %1. Файл остался как был.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="315"/>
+        <location filename="../save/replacingfile.cpp" line="96"/>
         <source>Cannot write: %1. The file could not be brought back: its old content is kept in %2.</source>
         <translation>Не удаётся записать: %1. Вернуть файл не удалось: его прежнее содержимое сохранено в %2.</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="186"/>
-        <location filename="../textfile/replacingfile.cpp" line="616"/>
+        <location filename="../save/leftcopies.cpp" line="37"/>
         <source>Cannot bring back the old content from %1: %2</source>
         <translation>Не удаётся вернуть прежнее содержимое из %1: %2</translation>
     </message>
     <message>
-        <location filename="../textfile/replacingfile.cpp" line="624"/>
-        <location filename="../textfile/replacingfile.cpp" line="642"/>
+        <location filename="../save/leftcopies.cpp" line="201"/>
+        <location filename="../save/leftcopies.cpp" line="220"/>
         <source>Cannot remove the copy: %1</source>
         <translation>Не удаётся удалить копию: %1</translation>
     </message>
@@ -226,12 +236,12 @@
         <translation>В списке недавних файлов больше %1 байт</translation>
     </message>
     <message>
-        <location filename="../textfile/failure.h" line="72"/>
+        <location filename="../platform/failure.h" line="72"/>
         <source>Not enough memory</source>
         <translation>Недостаточно памяти</translation>
     </message>
     <message>
-        <location filename="../textfile/platform/filecalls_win.cpp" line="136"/>
+        <location filename="../platform/files_win.cpp" line="203"/>
         <source>the file is read-only</source>
         <translation>файл только для чтения</translation>
     </message>
@@ -271,55 +281,85 @@
         <translation>нет CR LF в байте %1, в конце</translation>
     </message>
     <message>
-        <location filename="../textfile/platform/windowspath.cpp" line="36"/>
+        <location filename="../platform/windowspath.cpp" line="36"/>
         <source>No such file</source>
         <translation>Файл не найден</translation>
     </message>
     <message>
-        <location filename="../textfile/platform/windowspath.cpp" line="37"/>
+        <location filename="../platform/windowspath.cpp" line="37"/>
         <source>No such folder</source>
         <translation>Папка не найдена</translation>
     </message>
     <message>
-        <location filename="../textfile/platform/windowspath.cpp" line="38"/>
+        <location filename="../platform/windowspath.cpp" line="38"/>
         <source>Access is denied</source>
         <translation>Доступ запрещён</translation>
     </message>
     <message>
-        <location filename="../textfile/platform/windowspath.cpp" line="40"/>
+        <location filename="../platform/windowspath.cpp" line="40"/>
         <source>Another program holds the file open</source>
         <translation>Файл открыт другой программой</translation>
     </message>
     <message>
-        <location filename="../textfile/platform/windowspath.cpp" line="42"/>
+        <location filename="../platform/windowspath.cpp" line="42"/>
         <source>Another program has locked a part of the file</source>
         <translation>Часть файла заблокирована другой программой</translation>
     </message>
     <message>
-        <location filename="../textfile/platform/windowspath.cpp" line="43"/>
-        <location filename="../textfile/platform/windowspath.cpp" line="44"/>
+        <location filename="../platform/windowspath.cpp" line="43"/>
+        <location filename="../platform/windowspath.cpp" line="44"/>
         <source>The disk is full</source>
         <translation>Диск заполнен</translation>
     </message>
     <message>
-        <location filename="../textfile/platform/windowspath.cpp" line="45"/>
+        <location filename="../platform/windowspath.cpp" line="45"/>
         <source>The disk is write-protected</source>
         <translation>Диск защищён от записи</translation>
     </message>
     <message>
-        <location filename="../textfile/platform/windowspath.cpp" line="46"/>
+        <location filename="../platform/windowspath.cpp" line="46"/>
         <source>The name is too long</source>
         <translation>Слишком длинное имя</translation>
     </message>
     <message>
-        <location filename="../textfile/platform/windowspath.cpp" line="47"/>
+        <location filename="../platform/windowspath.cpp" line="47"/>
         <source>The name is not valid here</source>
         <translation>Недопустимое имя</translation>
     </message>
     <message>
-        <location filename="../textfile/platform/windowspath.cpp" line="49"/>
+        <location filename="../platform/windowspath.cpp" line="49"/>
         <source>Is a folder</source>
         <translation>Это папка</translation>
+    </message>
+    <message>
+        <location filename="../save/saverules.cpp" line="36"/>
+        <source>Cannot open for writing: this is a folder, not a file; nothing was written</source>
+        <translation>Не удаётся открыть для записи: это папка, а не файл; ничего не записано</translation>
+    </message>
+    <message>
+        <location filename="../save/saverules.cpp" line="39"/>
+        <source>Cannot open for writing: this is a device, not a regular file; nothing was written</source>
+        <translation>Не удаётся открыть для записи: это устройство, а не обычный файл; ничего не записано</translation>
+    </message>
+    <message>
+        <location filename="../save/saverules.cpp" line="42"/>
+        <source>Cannot open for writing: this is a named pipe, not a regular file; nothing was written</source>
+        <translation>Не удаётся открыть для записи: это именованный канал, а не обычный файл; ничего не записано</translation>
+    </message>
+    <message>
+        <location filename="../save/saverules.cpp" line="45"/>
+        <source>Cannot open for writing: this is a socket, not a regular file; nothing was written</source>
+        <translation>Не удаётся открыть для записи: это сокет, а не обычный файл; ничего не записано</translation>
+    </message>
+    <message>
+        <location filename="../save/saverules.cpp" line="52"/>
+        <source>Cannot open for writing: this is not a regular file; nothing was written</source>
+        <translation>Не удаётся открыть для записи: это не обычный файл; ничего не записано</translation>
+    </message>
+    <message>
+        <location filename="../save/saverules.cpp" line="163"/>
+        <source>Cannot open for writing: %1 is a link of another user (%2); it is not followed, and nothing was written</source>
+        <translation>Не удаётся открыть для записи: %1 — ссылка другого пользователя (%2); по ней не переходят, и ничего не записано</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "filename.h"
+#include "textfile.h"
 #include "toolkit.h"
 
 #include <QString>

@@ -103,7 +103,7 @@ namespace {
 
 // A file's size and the time it was last written, for the offer of a left copy.
 QString SizeAndTime(const QString& path) {
-    const FileStamp stamp = StampOf(path);
+    const FileStamp stamp = platform::StampOf(path);
     return RussianCount(stamp.Size, "байт", "байта", "байтов") + QStringLiteral(", ") +
            QDateTime::fromSecsSinceEpoch(stamp.ChangedSeconds)
                .toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
@@ -153,7 +153,7 @@ void ProjectFiles::ReadProject(Sections& sections, const QString& path) {
         // Neither: asked again at the next opening.
     }
     // Taken before the read, so that a change made meanwhile counts as another program's.
-    Data.ProjectStamp = StampOf(path);
+    Data.ProjectStamp = platform::StampOf(path);
     LoadProject(sections, path);
 }
 
@@ -164,7 +164,7 @@ QString ProjectFiles::AskProjectPath() {
 
 void ProjectFiles::RememberProject() {
     // A project whose first save failed was not created.
-    if (!PathExists(Data.ProjectPath))
+    if (!platform::PathExists(Data.ProjectPath))
         return;
     platform::AddToRecentDocuments(Data.ProjectPath);
     if (Data.RecentList.isEmpty())
@@ -199,7 +199,7 @@ void ProjectFiles::SaveOrAsk() {
 void ProjectFiles::Save() {
     // Another program (another window of this one too) may have saved the file since this
     // window read or wrote it: its work is not lost without a word.
-    const FileStamp now = StampOf(Data.ProjectPath);
+    const FileStamp now = platform::StampOf(Data.ProjectPath);
     if (Data.ProjectStamp.Exists && now.Exists && now != Data.ProjectStamp &&
         Dialogs.Choose(QStringLiteral("Файл «") + LastPartOf(Data.ProjectPath) +
                            QStringLiteral("» изменён другой программой. Заменить его?"),
@@ -208,12 +208,12 @@ void ProjectFiles::Save() {
         return;
     try {
         SaveProject(Data.ProjectSections, Data.ProjectPath);
-        Data.ProjectStamp = StampOf(Data.ProjectPath);
+        Data.ProjectStamp = platform::StampOf(Data.ProjectPath);
         Edits.MarkSaved();
     } catch (...) {
         // A file written in place and brought back is this window's still, newer in time.
         if (now == Data.ProjectStamp)
-            Data.ProjectStamp = StampOf(Data.ProjectPath);
+            Data.ProjectStamp = platform::StampOf(Data.ProjectPath);
         const Failure failure = CaughtFailure(Data.ProjectPath);
         ShowFileError(Dialogs, Data.ProjectPath, failure.reason());
     }
@@ -305,7 +305,7 @@ void ProjectFiles::ExportSections() {
     }
     int existing = 0;
     for (const QString& name : names)
-        existing += PathExists(folder + QLatin1Char('/') + name) ? 1 : 0;
+        existing += platform::PathExists(folder + QLatin1Char('/') + name) ? 1 : 0;
     if (existing > 0 &&
         Dialogs.Choose(QStringLiteral("В папке «") + LastPartOf(folder) +
                            QStringLiteral("» уже есть файлов с такими именами: %1. Заменить их?")

@@ -210,7 +210,7 @@ void RecordRecentProject(const QString& list, const QString& project, const QDat
     const platform::FileLock lock(LockOf(list));
     QFile file(list);
     QByteArray old;
-    if (PathExists(list)) {
+    if (platform::PathExists(list)) {
         OpenRegularForReading(file);
         // Read one byte past the bound, so that a file growing meanwhile is caught too.
         old = file.size() > LargestList ? QByteArray(LargestList + 1, ' ')

@@ -13,7 +13,7 @@ QString ProjectDialogFolder(const QString& programFolder) {
     // A build of a checkout (its CMakeCache.txt in the folder above the programs) is no
     // place for a project either: it goes with the next clean build.
     const bool built =
-        PathExists(QDir::cleanPath(programFolder + QStringLiteral("/../CMakeCache.txt")));
+        platform::PathExists(QDir::cleanPath(programFolder + QStringLiteral("/../CMakeCache.txt")));
     if (!built && !platform::InstalledProgramsFolder(QDir::cleanPath(programFolder)) &&
         platform::CanWriteIn(programFolder))
         return programFolder;
@@ -29,7 +29,7 @@ QString ProjectFilesFolder(const QString& projectPath, const QString& programFol
 }
 
 QString ProjectFromArgument(const QString& argument) {
-    if (!argument.startsWith(QLatin1String("file://")) || PathExists(argument))
+    if (!argument.startsWith(QLatin1String("file://")) || platform::PathExists(argument))
         return argument;
     QUrl url(argument);
     if (url.host() == QLatin1String("localhost"))

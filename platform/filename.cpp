@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filename.h"
 
-#include "codepage.h"
 #include "platform.h"
 
 #include <QDir>
@@ -122,24 +121,6 @@ QString ShownText(QString text) {
 
 QString ShownPath(const QString& path) {
     return ShownText(QDir::toNativeSeparators(path));
-}
-
-QString TypedPath(const QString& typed) {
-    if (PathExists(typed))
-        return typed;
-    const QStringList parts = typed.split(QLatin1Char('/'));
-    QString path = parts.constFirst();
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QString& part = parts[i];
-        QString next = path + QLatin1Char('/') + part;
-        if (!PathExists(next) && InCodePage(part)) {
-            const QString old = path + QLatin1Char('/') + PathFromBytes(ToCodePage(part));
-            if (PathExists(old))
-                next = old;
-        }
-        path = next;
-    }
-    return path;
 }
 
 QByteArray FolderOf(const QByteArray& path) {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The platform's calls on POSIX systems: every name goes to the system as its bytes.
+// The system's calls on POSIX systems beyond the files': every name goes to the system as its
+// bytes.
 #include "platform.h"
 
 #include "failure.h"
 #include "filename.h"
-#include "filestamp.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
@@ -20,18 +20,6 @@
 #include <unistd.h>
 
 namespace platform {
-
-Status StatusOf(const QString& path) {
-    struct stat status;
-    if (::stat(PathBytes(path).constData(), &status) != 0)
-        return {};
-    return {true, S_ISREG(status.st_mode), qint64(status.st_size)};
-}
-
-bool NameTaken(const QString& path) {
-    struct stat status;
-    return ::lstat(PathBytes(path).constData(), &status) == 0;
-}
 
 void OpenForReading(QFile& file, QIODevice::OpenMode extra, bool regularOnly) {
     // By its bytes, since Qt would turn a name that is not UTF-8 into another.
@@ -134,45 +122,29 @@ FileLock::FileLock(const QString& path) {
         ::open(PathBytes(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     for (int tries = 0; fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && tries < 300; ++tries)
         ::usleep(10000);
-    Handle = fd;
+    Held = fd;
 }
 
 FileLock::~FileLock() {
-    if (Handle >= 0)
-        ::close(int(Handle));
+    if (Held >= 0)
+        ::close(int(Held));
 }
 
 void MarkRunning() {}
 
-void WriteStandard(Standard stream, QByteArrayView text) {
+bool WriteStandard(Standard stream, QByteArrayView text) {
     if (text.isEmpty())
-        return;
+        return true;
     FILE* file = stream == Standard::Output ? stdout : stderr;
-    std::fwrite(text.data(), 1, size_t(text.size()), file);
-    std::fflush(file);
+    const bool whole =
+        std::fwrite(text.data(), 1, size_t(text.size()), file) == size_t(text.size());
+    return std::fflush(file) == 0 && whole;
+}
+
+bool CloseStandardOutput() {
+    // An error of an earlier write is kept by the stream until it is closed.
+    const bool failed = std::ferror(stdout) != 0;
+    return std::fclose(stdout) == 0 && !failed;
 }
 
 } // namespace platform
-
-bool PathExists(QStringView path) {
-    const QByteArray bytes = PathBytes(path);
-    struct stat status;
-    if (::stat(bytes.constData(), &status) == 0)
-        return true;
-    const int error = errno;
-    return ::lstat(bytes.constData(), &status) == 0 && error != ENOENT && error != ENOTDIR;
-}
-
-FileStamp StampOf(const QString& path) {
-    struct stat status;
-    if (::stat(PathBytes(path).constData(), &status) != 0)
-        return {};
-    return {true,
-            quint64(status.st_dev),
-            quint64(status.st_ino),
-            qint64(status.st_size),
-            qint64(status.st_mtim.tv_sec),
-            qint64(status.st_mtim.tv_nsec),
-            qint64(status.st_ctim.tv_sec),
-            qint64(status.st_ctim.tv_nsec)};
-}

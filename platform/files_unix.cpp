@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A replacing file's calls on POSIX systems: every name goes to the system as its bytes.
-#include "filecalls.h"
+// The files' calls on POSIX systems: every name goes to the system as its bytes.
+#include "platform.h"
 
 #include "filename.h"
 
@@ -20,7 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace filecalls {
+namespace platform {
 
 namespace {
 
@@ -28,16 +28,37 @@ namespace {
     throw SystemError::Last();
 }
 
+Status::Type TypeOf(mode_t mode) {
+    if (S_ISREG(mode))
+        return Status::Type::Regular;
+    if (S_ISDIR(mode))
+        return Status::Type::Folder;
+    if (S_ISLNK(mode))
+        return Status::Type::Link;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return Status::Type::Device;
+    if (S_ISFIFO(mode))
+        return Status::Type::Pipe;
+    if (S_ISSOCK(mode))
+        return Status::Type::Socket;
+    return Status::Type::Other;
+}
+
 Status StatusFrom(const struct stat& status) {
-    return {true,
-            S_ISDIR(status.st_mode),
-            S_ISREG(status.st_mode),
-            qint64(status.st_nlink),
-            qint64(status.st_size),
-            qint64(status.st_mtim.tv_sec),
-            uint(status.st_uid),
-            uint(status.st_gid),
-            uint(status.st_mode & 07777)};
+    Status made;
+    made.Exists = true;
+    made.Is = TypeOf(status.st_mode);
+    made.Folder = made.Is == Status::Type::Folder;
+    made.Regular = made.Is == Status::Type::Regular;
+    made.Links = qint64(status.st_nlink);
+    made.Size = qint64(status.st_size);
+    made.Device = quint64(status.st_dev);
+    made.Inode = quint64(status.st_ino);
+    made.ModifiedSeconds = qint64(status.st_mtim.tv_sec);
+    made.Owner.Number = uint(status.st_uid);
+    made.Group = uint(status.st_gid);
+    made.Mode = uint(status.st_mode & 07777);
+    return made;
 }
 
 int Fd(Handle file) {
@@ -118,6 +139,10 @@ Status StatusOf(const QByteArray& name) {
     return StatusFrom(status);
 }
 
+Status StatusOf(const QString& path) {
+    return StatusOf(NameOf(path));
+}
+
 Status StatusOf(Handle file) {
     struct stat status;
     if (::fstat(Fd(file), &status) != 0)
@@ -125,32 +150,53 @@ Status StatusOf(Handle file) {
     return StatusFrom(status);
 }
 
-std::optional<Link> LinkAt(const QByteArray& name) {
+bool NameTaken(const QString& path) {
     struct stat status;
-    if (::lstat(name.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
-        return std::nullopt;
-    QByteArray leadsTo(PATH_MAX, Qt::Uninitialized);
-    const ssize_t size = ::readlink(name.constData(), leadsTo.data(), size_t(leadsTo.size()));
-    if (size <= 0 || size >= leadsTo.size())
-        return std::nullopt;
-    leadsTo.truncate(size);
-    return Link{leadsTo, uint(status.st_uid), StatusOf(FolderOf(name))};
+    return ::lstat(NameOf(path).constData(), &status) == 0;
 }
 
-uint CurrentUser() {
-    return uint(::geteuid());
+bool PathExists(QStringView path) {
+    const QByteArray bytes = PathBytes(path);
+    struct stat status;
+    if (::stat(bytes.constData(), &status) == 0)
+        return true;
+    const int error = errno;
+    return ::lstat(bytes.constData(), &status) == 0 && error != ENOENT && error != ENOTDIR;
+}
+
+FileStamp StampOf(const QString& path) {
+    struct stat status;
+    if (::stat(PathBytes(path).constData(), &status) != 0)
+        return {};
+    return {true,
+            quint64(status.st_dev),
+            quint64(status.st_ino),
+            qint64(status.st_size),
+            qint64(status.st_mtim.tv_sec),
+            qint64(status.st_mtim.tv_nsec),
+            qint64(status.st_ctim.tv_sec),
+            qint64(status.st_ctim.tv_nsec)};
+}
+
+UserId CurrentUser() {
+    return {uint(::geteuid()), {}};
 }
 
 bool Privileged() {
     return ::geteuid() == 0;
 }
 
-QString UserName(uint user) {
+bool IsCurrentUser(const UserId& owner) {
+    return owner.Number == uint(::geteuid());
+}
+
+QString UserName(const UserId& user) {
     std::vector<char> buffer(16384);
     struct passwd entry, *found = nullptr;
-    if (::getpwuid_r(uid_t(user), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+    if (::getpwuid_r(uid_t(user.Number), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found)
         return QString::fromLocal8Bit(found->pw_name);
-    return QString::number(user);
+    return QString::number(user.Number);
 }
 
 uint NewFileMode() {
@@ -170,9 +216,49 @@ uint NewFileMode() {
     return mode;
 }
 
-void CheckWritable(const QByteArray& name) {
-    if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
+Handle OpenItself(const QByteArray& name) {
+    // A path only: nothing is opened on the file itself, so that a device or a pipe there
+    // is not touched, and a link is the link.
+    const int fd = ::open(name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0)
+        return fd;
+    if (errno == ENOENT)
+        return NoHandle;
+    ThrowLast();
+}
+
+QByteArray LinkText(Handle link) {
+    QByteArray leadsTo(PATH_MAX, Qt::Uninitialized);
+    const ssize_t size = ::readlinkat(Fd(link), "", leadsTo.data(), size_t(leadsTo.size()));
+    if (size < 0)
         ThrowLast();
+    if (size >= leadsTo.size())
+        throw SystemError(SystemError::System::Posix, ENAMETOOLONG);
+    leadsTo.truncate(size);
+    return leadsTo;
+}
+
+Handle Reopen(Handle inspected, const QByteArray& name, bool write) {
+    const int flags = (write ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+    // The very file the path descriptor holds, whatever has its name by now.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(Fd(inspected));
+    int fd = ::open(self.constData(), flags & ~O_NOFOLLOW);
+    if (fd < 0 && errno == ENOENT) {
+        // No /proc: by its name, refusing a link, and only where it is still that file.
+        fd = ::open(name.constData(), flags | O_NONBLOCK);
+        if (fd < 0)
+            ThrowLast();
+        struct stat opened, looked;
+        if (::fstat(fd, &opened) != 0 || ::fstat(Fd(inspected), &looked) != 0 ||
+            opened.st_dev != looked.st_dev || opened.st_ino != looked.st_ino) {
+            ::close(fd);
+            throw SystemError::Of(SystemError::Kind::NotFound);
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
+    if (fd < 0)
+        ThrowLast();
+    return fd;
 }
 
 Handle OpenForWriting(const QByteArray& name, bool create) {
@@ -183,20 +269,20 @@ Handle OpenForWriting(const QByteArray& name, bool create) {
     return fd;
 }
 
-Handle OpenToLook(const QByteArray& name) {
+Opened OpenToLook(const QByteArray& name) {
     const int fd =
         ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        ThrowLast();
-    return fd;
+        return {NoHandle, SystemError::Last()};
+    return {fd, {}};
 }
 
-Handle CreateNew(const QByteArray& name, uint mode) {
+Opened CreateNew(const QByteArray& name, uint mode) {
     const int fd =
         ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
                mode_t(mode));
     if (fd < 0)
-        ThrowLast();
+        return {NoHandle, SystemError::Last()};
     // The umask takes from the mode at the making; the file gets the mode as asked.
     if (::fchmod(fd, mode_t(mode)) != 0) {
         const SystemError error = SystemError::Last();
@@ -204,28 +290,29 @@ Handle CreateNew(const QByteArray& name, uint mode) {
         ::close(fd);
         throw error;
     }
-    return fd;
+    return {fd, {}};
 }
 
-Handle CreateAnonymous(const QByteArray& folder, uint mode) {
+Opened CreateAnonymous(const QByteArray& folder, uint mode) {
     const int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode_t(mode));
     if (fd < 0) {
-        if (errno == EISDIR || errno == EINVAL)
-            throw SystemError::Of(SystemError::Kind::Unsupported);
-        ThrowLast();
+        if (errno == EISDIR || errno == EINVAL || errno == EOPNOTSUPP)
+            return {NoHandle, SystemError::Of(SystemError::Kind::Unsupported)};
+        return {NoHandle, SystemError::Last()};
     }
     if (::fchmod(fd, mode_t(mode)) != 0) {
         const SystemError error = SystemError::Last();
         ::close(fd);
         throw error;
     }
-    return fd;
+    return {fd, {}};
 }
 
-void GiveName(Handle file, const QByteArray& name) {
+std::optional<SystemError> GiveName(Handle file, const QByteArray& name) {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(Fd(file));
     if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) != 0)
-        ThrowLast();
+        return SystemError::Last();
+    return std::nullopt;
 }
 
 bool TryLock(Handle file, bool exclusive) noexcept {
@@ -279,12 +366,17 @@ void Sync(Handle file) {
         ThrowLast();
 }
 
-void SyncFolderOf(const QByteArray& name) noexcept {
+void SyncFolderOf(const QByteArray& name) {
     const int fd = ::open(FolderOf(name).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    if (fd < 0)
+        ThrowLast();
+    // A file system that keeps no folders to sync (some network ones) says so: nothing more
+    // can be done there.
+    const int synced = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (synced != 0 && error != EINVAL && error != ENOTSUP)
+        throw SystemError(SystemError::System::Posix, error);
 }
 
 void Close(Handle file) {
@@ -296,9 +388,10 @@ void CloseQuietly(Handle file) noexcept {
     ::close(Fd(file));
 }
 
-void GiveOwner(Handle file, uint owner, uint group) {
-    if (::fchown(Fd(file), uid_t(owner), gid_t(group)) != 0)
-        ThrowLast();
+std::optional<SystemError> GiveOwner(Handle file, const UserId& owner, uint group) {
+    if (::fchown(Fd(file), uid_t(owner.Number), gid_t(group)) != 0)
+        return SystemError::Last();
+    return std::nullopt;
 }
 
 void GiveMode(Handle file, uint mode) {
@@ -327,11 +420,6 @@ void Replace(Handle&, const QByteArray& from, const QByteArray& to) {
         ThrowLast();
 }
 
-void Remove(const QByteArray& name) {
-    if (::unlink(name.constData()) != 0)
-        ThrowLast();
-}
-
 void RemoveQuietly(const QByteArray& name) noexcept {
     ::unlink(name.constData());
 }
@@ -355,6 +443,11 @@ void MakeFolder(const QByteArray& name) noexcept {
     ::mkdir(name.constData(), 0700);
 }
 
+Handle OpenFolder(const QByteArray& name) noexcept {
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return fd >= 0 ? fd : NoHandle;
+}
+
 std::vector<QByteArray> NamesIn(const QByteArray& folder, const QByteArray& prefix) {
     std::vector<QByteArray> names;
     DIR* dir = ::opendir(folder.constData());
@@ -374,4 +467,4 @@ void KillThisProcess() noexcept {
     ::_exit(137);
 }
 
-} // namespace filecalls
+} // namespace platform

@@ -5,7 +5,6 @@
 
 #include "failure.h"
 #include "filename.h"
-#include "filestamp.h"
 #include "windowspath.h"
 
 #include <QCoreApplication>
@@ -25,20 +24,20 @@
 namespace {
 
 // A handle that closes itself.
-struct Handle {
+struct OwnedHandle {
     HANDLE Value;
-    explicit Handle(HANDLE value) : Value(value) {}
-    ~Handle() {
+    explicit OwnedHandle(HANDLE value) : Value(value) {}
+    ~OwnedHandle() {
         if (Value != INVALID_HANDLE_VALUE)
             CloseHandle(Value);
     }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
     bool Valid() const { return Value != INVALID_HANDLE_VALUE; }
 };
 
 // What the name leads to, links followed, opened to be looked at only.
-HANDLE OpenToLook(const QString& path) {
+HANDLE OpenAttributes(const QString& path) {
     return CreateFileW(NativePath(path).c_str(), FILE_READ_ATTRIBUTES,
                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -52,20 +51,6 @@ bool NotFound(DWORD error) {
 } // namespace
 
 namespace platform {
-
-Status StatusOf(const QString& path) {
-    const Handle file(OpenToLook(path));
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!file.Valid() || !GetFileInformationByHandle(file.Value, &info))
-        return {};
-    const bool folder = info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
-    return {true, !folder && GetFileType(file.Value) == FILE_TYPE_DISK,
-            qint64((quint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow)};
-}
-
-bool NameTaken(const QString& path) {
-    return GetFileAttributesW(NativePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 void OpenForReading(QFile& file, QIODevice::OpenMode extra, bool regularOnly) {
     const QString path = file.fileName();
@@ -114,8 +99,9 @@ bool CanWriteIn(const QString& folder) {
     // The rights of a folder are the sum of many entries: a file made and let go tells.
     const QString probe =
         folder + QStringLiteral("/.velmora-probe-") + QString::number(GetCurrentProcessId());
-    const Handle file(CreateFileW(NativePath(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    const OwnedHandle file(CreateFileW(NativePath(probe).c_str(), GENERIC_WRITE, 0, nullptr,
+                                       CREATE_NEW,
+                                       FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     return file.Valid();
 }
 
@@ -166,7 +152,7 @@ FileLock::FileLock(const QString& path) {
         const HANDLE file = CreateFileW(NativePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
-            Handle = qintptr(file);
+            Held = qintptr(file);
             return;
         }
         if (GetLastError() != ERROR_SHARING_VIOLATION)
@@ -176,8 +162,8 @@ FileLock::FileLock(const QString& path) {
 }
 
 FileLock::~FileLock() {
-    if (Handle != -1)
-        CloseHandle(HANDLE(Handle));
+    if (Held != -1)
+        CloseHandle(HANDLE(Held));
 }
 
 QStringList Arguments(int, char**) {
@@ -201,9 +187,9 @@ void MarkRunning() {
     CreateMutexW(nullptr, FALSE, L"Velmora.ProgramRunning");
 }
 
-void WriteStandard(Standard stream, QByteArrayView text) {
+bool WriteStandard(Standard stream, QByteArrayView text) {
     if (text.isEmpty())
-        return;
+        return true;
     FILE* file = stream == Standard::Output ? stdout : stderr;
     std::fflush(file);
     // The stream's own handle: a windowed program that answers on its parent's console has
@@ -211,9 +197,9 @@ void WriteStandard(Standard stream, QByteArrayView text) {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
     DWORD mode = 0;
     if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) {
-        std::fwrite(text.data(), 1, size_t(text.size()), file);
-        std::fflush(file);
-        return;
+        const bool whole =
+            std::fwrite(text.data(), 1, size_t(text.size()), file) == size_t(text.size());
+        return std::fflush(file) == 0 && whole;
     }
     const QString wide = QString::fromUtf8(text);
     const auto* next = reinterpret_cast<const wchar_t*>(wide.utf16());
@@ -221,21 +207,25 @@ void WriteStandard(Standard stream, QByteArrayView text) {
         DWORD written = 0;
         const DWORD chunk = DWORD(std::min<qsizetype>(left, 8192));
         if (!WriteConsoleW(handle, next, chunk, &written, nullptr) || written == 0)
-            return;
+            return false;
         next += written;
         left -= written;
     }
+    return true;
 }
 
-} // namespace platform
+bool CloseStandardOutput() {
+    const bool failed = std::ferror(stdout) != 0;
+    return std::fclose(stdout) == 0 && !failed;
+}
 
 bool PathExists(QStringView path) {
-    const Handle file(OpenToLook(path.toString()));
+    const OwnedHandle file(OpenAttributes(path.toString()));
     return file.Valid() || !NotFound(GetLastError());
 }
 
 FileStamp StampOf(const QString& path) {
-    const Handle file(OpenToLook(path));
+    const OwnedHandle file(OpenAttributes(path));
     BY_HANDLE_FILE_INFORMATION info;
     if (!file.Valid() || !GetFileInformationByHandle(file.Value, &info))
         return {};
@@ -259,3 +249,5 @@ FileStamp StampOf(const QString& path) {
             statusChanged ? qint64(statusChanged / 10000000) - From1601To1970 : 0,
             qint64(statusChanged % 10000000) * 100};
 }
+
+} // namespace platform

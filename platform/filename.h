@@ -26,12 +26,6 @@ QString ShownText(QString text);
 // (backslashes on Windows), whatever the user typed.
 QString ShownPath(const QString& path);
 
-// The file a person typed the name of. Where the name as typed names nothing, each part of
-// it that names nothing is looked for under its Windows-1251 bytes, the name it has when
-// copied from an old disk, which a file dialog cannot list; the name as typed where that
-// names nothing either.
-QString TypedPath(const QString& typed);
-
 // The folder part of a path in bytes: "." for a bare name, "/" for a name at the root.
 QByteArray FolderOf(const QByteArray& path);
 
