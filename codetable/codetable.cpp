@@ -5,11 +5,24 @@
 #include "failure.h"
 #include "filename.h"
 #include "platform.h"
+#include "replacingfile.h"
 #include "textfile.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
+
+CodeTable IdentityTable() {
+    CodeTable table;
+    for (int code = 0; code < 256; ++code)
+        table.Entries[size_t(code)] = static_cast<unsigned char>(code);
+    return table;
+}
+
+void SaveCodeTable(const QString& path, const CodeTable& table) {
+    WriteFileAtomically(path, QByteArrayView(reinterpret_cast<const char*>(table.Entries.data()),
+                                             qsizetype(table.Entries.size())));
+}
 
 QString UserCodeTableFolder() {
     return platform::UserConfigFolder();

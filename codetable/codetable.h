@@ -14,6 +14,9 @@ struct CodeTable {
     std::array<unsigned char, 256> Entries{};
 };
 
+// The table that gives every code its own byte: where no table of the device's is had.
+CodeTable IdentityTable();
+
 // The name of the code table file in the program folder.
 inline const QString CodeTableFileName = QStringLiteral("Table.dec");
 
@@ -29,6 +32,10 @@ QString CodeTablePath(const QString& programFolder);
 // ignored. Fails, naming the file, when it is unreadable or shorter than 256 bytes, and
 // naming both places when neither has one.
 CodeTable LoadCodeTable(const QString& programFolder);
+
+// Writes `table` as the 256 bytes of a code table file at `path`, replacing what is there
+// as every output is replaced. Fails, naming the file.
+void SaveCodeTable(const QString& path, const CodeTable& table);
 
 // Each byte b becomes entry b of the table; the result has the same length.
 QByteArray RecodeBytes(const CodeTable& table, QByteArrayView bytes);

@@ -79,23 +79,26 @@ qint64 OldSizeOf(Handle copy) {
 
 QByteArray CopyRecord::Bytes() const {
     const auto hex = [](qint64 value) {
-        return QByteArray::number(value, 16).rightJustified(16, '0');
+        return value < 0 ? QByteArray(16, '-')
+                         : QByteArray::number(value, 16).rightJustified(16, '0');
     };
     return RecordMark.toByteArray() + hex(OldSize) + hex(NewSize) + NewDigest.toHex();
 }
 
 CopyRecord CopyRecord::From(const QByteArray& last, qint64 copySize) {
-    CopyRecord none;
-    none.OldSize = -1;
-    if (last.size() != Size || !last.startsWith(RecordMark))
-        return none;
-    bool oldRead = false, newRead = false;
     CopyRecord record;
-    record.OldSize = last.mid(16, 16).toLongLong(&oldRead, 16);
+    record.OldSize = -1;
+    if (last.size() != Size || !last.startsWith(RecordMark))
+        return record;
+    bool oldRead = false, newRead = false;
+    const qint64 old = last.mid(16, 16).toLongLong(&oldRead, 16);
+    if (!oldRead || old != copySize - Size)
+        return record;
+    record.OldSize = old;
     record.NewSize = last.mid(32, 16).toLongLong(&newRead, 16);
     record.NewDigest = QByteArray::fromHex(last.mid(48, 64));
-    if (!oldRead || !newRead || record.OldSize != copySize - Size || record.NewDigest.size() != 32)
-        return none;
+    if (!newRead || record.NewDigest.size() != 32)
+        record.NewSize = -1;
     return record;
 }
 

@@ -37,16 +37,18 @@ void RemoveLeftPartialCopies();
 // holds locked and that has not just been made. Another user's file stays whatever its name.
 void RemoveLeftTemporaries(const QByteArray& folder);
 
-// What a copy records after the old content, once the new content is all written: the old
-// content's size, and the size and digest of the new content, so that a later start tells a
-// file killed at its last step from a mix of new and old.
+// What a copy records after the old content: the old content's size and, once the new content
+// is all written, its size and digest, so that a later start tells a file killed at its last
+// step from a mix of new and old.
 struct CopyRecord {
     static constexpr qsizetype Size = 112;
     qint64 OldSize = 0;
-    qint64 NewSize = 0;
+    // -1 while the new content is not all written.
+    qint64 NewSize = -1;
     QByteArray NewDigest;
     QByteArray Bytes() const;
     // The record at the end of a copy of `copySize` bytes, from its last Size bytes; none
-    // (OldSize -1) where the copy ends in none.
+    // (OldSize -1) where the copy ends in none (a copy of an earlier version: all of it the
+    // old content). A record whose new content's part is torn has NewSize -1.
     static CopyRecord From(const QByteArray& last, qint64 copySize);
 };

@@ -235,6 +235,9 @@ void ReplacingFile::KeepCopy() {
             if (!IsCurrentUser(Existing.Owner))
                 savecalls::GiveOwner(CopyFd, Existing.Owner, Existing.Group);
             CopySize = CopyContent(Fd, CopyFd);
+            // Its record says how much of it is the old content, and, until the new content
+            // is all written, that the file holds no new content whole.
+            WriteRecord(CopyRecord{CopySize, -1, QByteArray(32, '\0')});
             Sync(CopyFd);
             if (RenameNoReplace(CopyFd, part, name)) {
                 Copy = name;
@@ -262,6 +265,17 @@ void ReplacingFile::KeepCopy() {
                                                 "as it was."))
             .arg(firstError.value_or(SystemError::Of(Kind::NameTaken)).Reason()),
         Path);
+}
+
+void ReplacingFile::WriteRecord(const CopyRecord& record) {
+    const QByteArray bytes = record.Bytes();
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 put =
+            WriteAt(CopyFd, bytes.constData() + done, bytes.size() - done, CopySize + done);
+        if (put == 0)
+            throw SystemError::Of(Kind::NoSpace);
+        done += put;
+    }
 }
 
 bool ReplacingFile::BringBack() noexcept {
@@ -317,16 +331,10 @@ void ReplacingFile::Commit() {
     if (InPlace) {
         try {
             // The copy says what the file will hold, so that a save killed from here on
-            // leaves a file that the next start can tell for whole.
-            const qint64 old = CopySize;
-            const QByteArray record = CopyRecord{old, Written, Digest.result()}.Bytes();
-            for (qint64 done = 0; done < record.size();) {
-                const qint64 put =
-                    WriteAt(CopyFd, record.constData() + done, record.size() - done, old + done);
-                if (put == 0)
-                    throw SystemError::Of(Kind::NoSpace);
-                done += put;
-            }
+            // leaves a file that the next start can tell for whole. Written over the record
+            // it had, of the same size: a record torn by a power cut tells the old content's
+            // size still, and holds no new content's digest.
+            WriteRecord(CopyRecord{CopySize, Written, Digest.result()});
             Sync(CopyFd);
             Truncate(Fd, Written);
             Sync(Fd);

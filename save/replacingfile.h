@@ -65,6 +65,8 @@ private:
     void OpenInPlace(platform::Handle file);
     // Makes and syncs the copy of the old content; fails, leaving the file as it was.
     void KeepCopy();
+    // Writes `record` after the old content in the copy.
+    void WriteRecord(const CopyRecord& record);
     // Writes the copy back over the target; false where that failed.
     bool BringBack() noexcept;
     // Removes the copy once the target no longer needs it.

@@ -10,6 +10,7 @@
 
 #include "failure.h"
 #include "filename.h"
+#include "leftcopies.h"
 
 #include <algorithm>
 #include <fstream>
@@ -50,6 +51,14 @@ inline QByteArray ReadBytes(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray("<missing>");
     return file.readAll();
+}
+
+// The old content a save's copy keeps: all of it but the record after it, as the copy says.
+inline QByteArray KeptContent(const QString& copy) {
+    const QByteArray all = ReadBytes(copy);
+    const qint64 old = OldContentSize(copy);
+    return old == all.size() || old == all.size() - CopyRecord::Size ? all.left(old)
+                                                                      : QByteArray("<torn>");
 }
 
 // The names in a folder, to show that no temporary file was left behind.

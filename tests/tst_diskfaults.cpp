@@ -290,7 +290,7 @@ private slots:
             helper.waitForFinished();
             if (!LeftCopyOf(path).isEmpty()) {
                 QCOMPARE(LeftCopyOf(path), copy);
-                QCOMPARE(ReadBytes(copy), earlier);
+                QCOMPARE(KeptContent(copy), earlier);
                 RestoreLeftCopy(path, copy);
                 QCOMPARE(ReadBytes(path), earlier);
                 ++sawCopy;

@@ -3,8 +3,10 @@
 #include "heldfiles.h"
 #include "outputs.h"
 #include "platform.h"
+#include "powerloss.h"
 #include "replacingfile.h"
 #include "textfile.h"
+#include "textwriter.h"
 #include "writefaults.h"
 
 #include <QCoreApplication>
@@ -187,7 +189,7 @@ private slots:
         if (inPlace && faults.FailingRestore) {
             QVERIFY2(reported.contains(FullDisk) && reported.contains(ShownPath(f.Copy(output))),
                      qPrintable(reported));
-            QCOMPARE(ReadBytes(f.Copy(output)), EarlierOutput);
+            QCOMPARE(KeptContent(f.Copy(output)), EarlierOutput);
             QCOMPARE(LeftCopyOf(f.Target), f.Copy(output));
             RestoreLeftCopy(f.Target, f.Copy(output));
         } else if (inPlace && faults.NoRoomForCopy) {
@@ -240,7 +242,7 @@ private slots:
         QVERIFY(KilledWhileWriting(output, f, faults));
         QVERIFY(ReadBytes(f.Target) != EarlierOutput);
         QCOMPARE(LeftCopyOf(f.Target), f.Copy(output));
-        QCOMPARE(ReadBytes(f.Copy(output)), EarlierOutput);
+        QCOMPARE(KeptContent(f.Copy(output)), EarlierOutput);
         QVERIFY(!FileIsWhatTheSaveMeant(f.Target, f.Copy(output)));
 
         const QByteArray spliced = ReadBytes(f.Target);
@@ -357,7 +359,7 @@ private slots:
             file.Write(QByteArray(9000, 'n'));
         }
         QCOMPARE(LeftCopyOf(f.Target), f.Copy(Outputs[0]));
-        QCOMPARE(ReadBytes(f.Copy(Outputs[0])), EarlierOutput);
+        QCOMPARE(KeptContent(f.Copy(Outputs[0])), EarlierOutput);
         RestoreLeftCopy(f.Target, f.Copy(Outputs[0]));
         QCOMPARE(ReadBytes(f.Other), EarlierOutput);
     }
@@ -406,6 +408,122 @@ private slots:
         QVERIFY(!QFile::exists(leftPath));
         QVERIFY(QFile::exists(heldPath));
         QVERIFY(QFile::exists(mine));
+    }
+
+    // A power cut at any moment of a save, on a disk that keeps only what was put on it,
+    // leaves each file it writes with its old content or its new one whole, or the copy of
+    // its old content beside it for the next start to bring back; once the save returned,
+    // the new content whole, even where only what was synced survived. Every way a file is
+    // written: a new file, by rename (with a temporary that has no name, and with one that
+    // has), in place with its copy, the copy brought back, the files of the export, the
+    // code table.
+    void aPowerCutLeavesTheOldContentOrTheNew_data() {
+        QTest::addColumn<QString>("way");
+        for (const char* way :
+             {"a new file", "by rename", "by rename, a named temporary", "in place",
+              "the copy brought back", "the export", "the code table"})
+            QTest::newRow(way) << QString(way);
+    }
+    void aPowerCutLeavesTheOldContentOrTheNew() {
+#ifdef Q_OS_WIN
+        QSKIP("The model is of a POSIX file system's syncs; Windows gives its names with "
+              "write-through");
+#else
+        QFETCH(QString, way);
+        QTemporaryDir dir;
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath("cache")));
+        const QString project = dir.filePath("book.vlp");
+        const QString copy = dir.filePath(".book.vlp.velmora-backup");
+        const QByteArray old = "0\r\n00000Old\r\nOld\r\n";
+        // Each file the save writes, what it holds before (none where it is new) and after.
+        struct Written {
+            QString Path;
+            std::optional<QByteArray> Before;
+            QByteArray After;
+        };
+        QList<Written> files;
+        std::function<void()> save;
+        WriteFaults faults;
+        const Sections sections = BigProject(40);
+        QByteArray saved;
+        {
+            QTemporaryDir clean;
+            SaveProject(sections, clean.filePath("book.vlp"));
+            saved = ReadBytes(clean.filePath("book.vlp"));
+        }
+        if (way == "the export") {
+            WriteBytes(dir.filePath("Первая.txt"), "old first\r\n");
+            files = {{dir.filePath("Первая.txt"), "old first\r\n", "new first\r\n"},
+                     {dir.filePath("Вторая.txt"), std::nullopt, "new second\r\n"}};
+            save = [&] {
+                for (const Written& file : files) {
+                    TextFileWriter writer(file.Path);
+                    writer.WriteLine(QString::fromLatin1(file.After.chopped(2)));
+                    writer.Commit();
+                }
+            };
+        } else if (way == "the code table") {
+            const QString table = dir.filePath("Table.dec");
+            WriteBytes(table, AllBytes());
+            CodeTable changed = IdentityTable();
+            std::swap(changed.Entries[0xE5], changed.Entries[0xB8]);
+            files = {{table, AllBytes(),
+                      QByteArray(reinterpret_cast<const char*>(changed.Entries.data()), 256)}};
+            save = [table, changed] { SaveCodeTable(table, changed); };
+        } else if (way == "the copy brought back") {
+            WriteBytes(project, saved.left(90) + old);
+            WriteBytes(copy, old);
+            files = {{project, saved.left(90) + old, old}};
+            save = [&] { RestoreLeftCopy(project, copy); };
+        } else {
+            if (way != "a new file")
+                WriteBytes(project, old);
+            if (way == "in place")
+                QVERIFY(HardLink(project, dir.filePath("second name")));
+            faults.NoAnonymousFiles = way == "by rename, a named temporary";
+            files = {{project, way == "a new file" ? std::optional<QByteArray>() : old, saved}};
+            save = [&] { SaveProject(sections, project); };
+        }
+        PowerLossModel disk({dir.path(), dir.filePath("cache/velmora")});
+        std::vector<SavedCall> calls;
+        faults.Record = &calls;
+        {
+            const InjectedWriteFaults injected(faults);
+            save();
+        }
+        qunsetenv("XDG_CACHE_HOME");
+        for (const Written& file : files)
+            QCOMPARE(ReadBytes(file.Path), file.After);
+        // The copy beside the file, where one is kept, holds the content it keeps (the old
+        // one, or the one it brings back), and maybe the record of the new.
+        const auto copyHolds = [&](const PowerLossModel::Disk& state, const Written& file) {
+            const QString kept = QFileInfo(file.Path).path() + "/." +
+                                 QFileInfo(file.Path).fileName() + ".velmora-backup";
+            const std::optional<QByteArray> held = state(PathBytes(kept));
+            const QByteArray keeps =
+                way == "the copy brought back" ? file.After : file.Before.value_or(QByteArray());
+            return held && held->startsWith(keeps) &&
+                   (held->size() == keeps.size() ||
+                    held->size() == keeps.size() + CopyRecord::Size);
+        };
+        const QString refused = disk.Check(
+            calls,
+            [&](const PowerLossModel::Disk& state) {
+                for (const Written& file : files) {
+                    const std::optional<QByteArray> now = state(PathBytes(file.Path));
+                    if (now != file.Before && now != file.After && !copyHolds(state, file))
+                        return false;
+                }
+                return true;
+            },
+            [&](const PowerLossModel::Disk& state) {
+                for (const Written& file : files)
+                    if (state(PathBytes(file.Path)) != file.After)
+                        return false;
+                return true;
+            });
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
+#endif
     }
 };
 

@@ -6,7 +6,6 @@
 #include "failure.h"
 #include "fileboxes.h"
 #include "filename.h"
-#include "replacingfile.h"
 #include "sections.h"
 #include "support.h"
 #include "toolkit.h"
@@ -62,8 +61,7 @@ void CodeTableWindow::Show() {
         // None to be had: the identity, to start a table from, with the reason.
         const Failure failure =
             CaughtFailure(Data.ProgramFolder + QLatin1Char('/') + CodeTableFileName);
-        for (int k = 0; k < 256; ++k)
-            entries[size_t(k)] = static_cast<unsigned char>(k);
+        entries = IdentityTable().Entries;
         source = QStringLiteral("Таблица не прочитана: ") + failure.message() +
                  QStringLiteral("; показана тождественная");
     }
@@ -81,9 +79,7 @@ void CodeTableWindow::Show() {
             if (path.isEmpty())
                 return;
             try {
-                WriteFileAtomically(path,
-                                    QByteArrayView(reinterpret_cast<const char*>(edited.data()),
-                                                   qsizetype(edited.size())));
+                SaveCodeTable(path, CodeTable{edited});
             } catch (...) {
                 const Failure failure = CaughtFailure(path);
                 ShowFileError(Dialogs, path, failure.reason());
