@@ -109,6 +109,8 @@ QString ImagePath(const QString& projectPath) {
     return projectPath.chopped(4) + QStringLiteral(".bin");
 }
 
-void WriteImage(const QString& projectPath, QByteArrayView image) {
-    WriteFileAtomically(ImagePath(projectPath), image);
+void WriteImage(const QString& projectPath, QByteArrayView image, const QStringList& inputs) {
+    // The image never takes the project's own place, nor that of another file the compile
+    // read.
+    WriteFileAtomically(ImagePath(projectPath), image, QStringList(inputs) << projectPath);
 }

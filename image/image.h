@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <QByteArrayView>
 
@@ -43,4 +44,4 @@ QString ImagePath(const QString& projectPath);
 QByteArray BuildImage(const Sections& sections, const CodeTable& table);
 
 // Writes `image` beside the project, replacing any earlier image whole; fails naming it.
-void WriteImage(const QString& projectPath, QByteArrayView image);
+void WriteImage(const QString& projectPath, QByteArrayView image, const QStringList& inputs = {});

@@ -108,7 +108,7 @@ QByteArray LineJoiner::Join(QByteArrayView input, Scan widest) {
 void JoinLines(const QString& inputPath, const QString& outputPath) {
     QFile input(inputPath);
     OpenForReading(input, QIODevice::Unbuffered);
-    ReplacingFile output(outputPath);
+    ReplacingFile output(outputPath, {inputPath});
 
     constexpr qsizetype BlockSize = 1 << 17, Page = 4096, Line = 64;
     // The kernel copies to and from a buffer fastest when it starts on a cache line, and the

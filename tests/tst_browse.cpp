@@ -8,11 +8,13 @@
 #include "heldfiles.h"
 #include "recentlist.h"
 #include "replacingfile.h"
+#include "russian.h"
 #include "scriptedtoolkit.h"
 #include "scriptedwidgets.h"
 #include "support.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -1743,35 +1745,60 @@ private slots:
     // (the first button) keeps it; cut part way, it does not, and Return brings the old back.
     void aSaveThatDidNotEndIsOfferedBack_data() {
         QTest::addColumn<bool>("opened");
-        QTest::addColumn<bool>("whole");
+        QTest::addColumn<QString>("left");
         QTest::addColumn<int>("answer");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<bool>("copyStays");
         const int first = int(Toolkit::Choice::First), second = int(Toolkit::Choice::Second),
                   none = int(Toolkit::Choice::None);
         const QStringList old{"Intro (0)", "Part (5)", "End (10)"}, newer{"New (0)"};
-        QTest::newRow("cut, brought back") << false << false << first << old << false;
-        QTest::newRow("cut, neither") << false << false << none << QStringList() << true;
-        QTest::newRow("whole, kept") << false << true << first << newer << false;
-        QTest::newRow("whole, brought back") << false << true << second << old << false;
-        QTest::newRow("whole, neither") << false << true << none << newer << true;
-        QTest::newRow("opened, cut, brought back") << true << false << first << old << false;
-        QTest::newRow("opened, whole, kept") << true << true << first << newer << false;
+        QTest::newRow("cut, brought back") << false << "cut" << first << old << false;
+        QTest::newRow("cut, neither") << false << "cut" << none << QStringList() << true;
+        QTest::newRow("whole, kept") << false << "whole" << first << newer << false;
+        QTest::newRow("whole, brought back") << false << "whole" << second << old << false;
+        QTest::newRow("whole, neither") << false << "whole" << none << newer << true;
+        // New sections followed by old ones, as a save of the same size killed part way
+        // leaves, read as a project: not what the save meant, and brought back by Return.
+        QTest::newRow("a mix that reads, brought back") << false << "mix" << first << old << false;
+        QTest::newRow("a mix that reads, kept")
+            << false << "mix" << second << QStringList{"Intra (0)", "Part (5)", "End (10)"}
+            << false;
+        // Cut inside its last name, which reads as a shorter name.
+        QTest::newRow("cut in the last name, brought back")
+            << false << "cut in a name" << first << old << false;
+        QTest::newRow("opened, cut, brought back") << true << "cut" << first << old << false;
+        QTest::newRow("opened, whole, kept") << true << "whole" << first << newer << false;
     }
     void aSaveThatDidNotEndIsOfferedBack() {
         QFETCH(bool, opened);
-        QFETCH(bool, whole);
+        QFETCH(QString, left);
         QFETCH(int, answer);
         QFETCH(QStringList, lines);
         QFETCH(bool, copyStays);
         BrowseFixture f;
         const QString project = f.Dir.filePath("книга.vlp");
         const QString copy = f.Dir.filePath(".книга.vlp.velmora-backup");
-        // 18 bytes of a whole new project, or 25 of the old one cut part way.
-        const QByteArray left = whole ? QByteArray("0\r\n00000New\r\nNew\r\n")
-                                      : QByteArray("2\r\n00000Hello\r\nIntro\r\n000");
-        WriteBytes(project, left);
-        WriteBytes(copy, ThreeSections);
+        // What the killed save was writing: 18 bytes of a whole new project, or the old one
+        // with a letter changed; and what it left of it.
+        const bool whole = left == "whole";
+        const QByteArray meant =
+            whole || left == "cut"
+                ? QByteArray("0\r\n00000New\r\nNew\r\n")
+                : QByteArray(ThreeSections).replace("Intro", "Intra").replace("End", "Fin");
+        const QByteArray found = whole           ? meant
+                                 : left == "cut" ? QByteArray("2\r\n00000Hello\r\nIntro\r\n000")
+                                 : left == "mix"
+                                     ? QByteArray(ThreeSections).replace("Intro", "Intra")
+                                     : meant.chopped(3);
+        WriteBytes(project, found);
+        // The copy as a save keeps it: the old content, and the record of the new one once
+        // it was all written.
+        CopyRecord record{ThreeSections.size(), -1, QByteArray(32, '\0')};
+        if (left != "cut") {
+            record.NewSize = meant.size();
+            record.NewDigest = QCryptographicHash::hash(meant, QCryptographicHash::Sha256);
+        }
+        WriteBytes(copy, ThreeSections + record.Bytes());
         const QDateTime written(QDate(2026, 3, 1), QTime(12, 30, 5));
         const QDateTime older(QDate(2026, 2, 27), QTime(9, 0, 0));
         for (const auto& [file, time] : {std::pair{project, written}, {copy, older}})
@@ -1788,20 +1815,25 @@ private slots:
             state = f.Browse.Load(project);
         }
         const QString where = "«" + ShownPath(copy) + "» (52 байта, 27.02.2026 09:00:00)";
+        const QString size = RussianCount(found.size(), "байт", "байта", "байтов");
         QCOMPARE(f.Dialogs.ChoiceQuestions,
-                 QStringList{whole ? "Сохранение файла «книга.vlp» было прервано, но файл "
-                                     "читается как целый проект (18 байтов, 01.03.2026 "
-                                     "12:30:05). Более старое содержимое осталось в " +
+                 QStringList{whole ? "Сохранение файла «книга.vlp» было прервано в самом конце, "
+                                     "но в файле записано всё, что сохранялось (18 байтов, "
+                                     "01.03.2026 12:30:05). Прежнее содержимое осталось в " +
                                          where +
                                          ". Оставить файл как есть?|Оставить как есть|Вернуть "
                                          "прежнее"
-                                   : "Сохранение файла «книга.vlp» было прервано, и файл не "
-                                     "читается как проект. Его прежнее содержимое осталось в " +
+                                   : "Сохранение файла «книга.vlp» было прервано, и в файле "
+                                     "записано не всё, что сохранялось (" +
+                                         size +
+                                         ", 01.03.2026 12:30:05). Его прежнее содержимое "
+                                         "осталось в " +
                                          where +
                                          ". Вернуть прежнее содержимое?|Вернуть прежнее|"
                                          "Оставить как есть"});
         QCOMPARE(QFile::exists(copy), copyStays);
-        QCOMPARE(ReadBytes(project), lines.size() == 3 ? ThreeSections : left);
+        const bool broughtBack = lines.size() == 3 && lines[0] == "Intro (0)";
+        QCOMPARE(ReadBytes(project), broughtBack ? ThreeSections : found);
         if (lines.isEmpty()) {
             // A cut file kept as it is cannot be opened: said so, as any file that cannot.
             QCOMPARE(state, BrowseState::Ended);

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "fixtures.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -127,6 +129,17 @@ private slots:
         QCOMPARE(run({"--show", "my", "book.vlp"}, out, errors), 1);
         QCOMPARE(errors, QByteArray("velmora: my book.vlp: Not an image of the notebook: no entry "
                                     "marker at byte 0\n"));
+        // An output that is a file the run reads, the project or its table, is refused and
+        // left as it was.
+        const QByteArray kept = "0\r\n00000Text\r\nName\r\n";
+        for (const QString& read : {dir.filePath("my book.vlp"), table.fileName()}) {
+            const QByteArray before = ReadBytes(read);
+            QCOMPARE(run({"--compile", "my book.vlp", "--output", read}, out, errors), 1);
+            QVERIFY2(errors.contains("which this run reads") && errors.count('\n') == 1,
+                     errors.constData());
+            QCOMPARE(ReadBytes(read), before);
+        }
+        QCOMPARE(ReadBytes(dir.filePath("my book.vlp")), kept);
     }
 
     // A failure's line names the file with the system's own separators, in UTF-8 through a

@@ -25,9 +25,28 @@
 #include <windows.h>
 #else
 #include "asuser.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
 #endif
 
 namespace {
+
+#ifndef Q_OS_WIN
+// Makes a socket of the file system at `path`.
+bool MakeSocket(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (fd < 0 || size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::copy(name.begin(), name.end(), address.sun_path);
+    const bool made = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return made;
+}
+#endif
 
 // Where a child of this test is to say the argument it was started with.
 constexpr char SayArgument[] = "VELMORA_TEST_SAY_ARGUMENT";
@@ -456,6 +475,64 @@ private slots:
         QVERIFY(QFileInfo(target).isSymLink());
         QCOMPARE(RawEntries(dir.path()), QList<QByteArray>{"loop.bin"});
 #endif
+    }
+
+    // An output that is there and is no regular file is refused before a byte is written or
+    // copied anywhere, with what it is; as is an output that is a file the run reads, by any
+    // name.
+    void anOutputThatIsNoRegularFileOrAnInputIsRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("a folder") << "folder"
+                                  << "a folder";
+        QTest::newRow("a device") << "device"
+                                  << "a device";
+        QTest::newRow("a named pipe") << "pipe"
+                                      << "a named pipe";
+        QTest::newRow("a socket") << "socket"
+                                  << "a socket";
+        QTest::newRow("the input") << "input"
+                                   << "which this run reads";
+        QTest::newRow("the input by a link of the user's") << "link to input"
+                                                           << "which this run reads";
+        QTest::newRow("the input by a second name") << "second name"
+                                                    << "which this run reads";
+    }
+    void anOutputThatIsNoRegularFileOrAnInputIsRefused() {
+        QFETCH(QString, kind);
+        QFETCH(QString, words);
+        QTemporaryDir dir;
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath("cache")));
+        const QString input = dir.filePath("in.txt");
+        QString output = dir.filePath("in.txt.bin");
+        WriteBytes(input, "read\r\n");
+        if (kind == "folder") {
+            QVERIFY(QDir().mkdir(output));
+        } else if (kind == "second name") {
+            QVERIFY(HardLink(input, output));
+        } else {
+#ifdef Q_OS_WIN
+            QSKIP("Devices, pipes, sockets and links of an ordinary user are POSIX's here");
+#else
+            if (kind == "device")
+                output = "/dev/null";
+            else if (kind == "pipe")
+                QVERIFY(::mkfifo(QFile::encodeName(output).constData(), 0600) == 0);
+            else if (kind == "socket")
+                QVERIFY(MakeSocket(output));
+            else
+                QVERIFY(QFile::link(input, output));
+#endif
+        }
+        const QStringList before = FolderEntries(dir.path());
+        const std::optional<Failure> failure =
+            Caught([&] { WriteFileAtomically(output, "written\r\n", {input}); });
+        qunsetenv("XDG_CACHE_HOME");
+        QVERIFY2(failure, "no failure");
+        QCOMPARE(failure->path(), output);
+        QVERIFY2(failure->reason().contains(words), qPrintable(failure->reason()));
+        QCOMPARE(ReadBytes(input), QByteArray("read\r\n"));
+        QCOMPARE(FolderEntries(dir.path()), before);
     }
 
     // A first line that never ends (a device, a file of zeros) fails within its budget,

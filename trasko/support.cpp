@@ -46,7 +46,8 @@ int trasko::Support::Main(const QString& argument, const QString& programFolder,
         // The output is made whole anew: a copy that a killed run left is brought back
         // first, and said so.
         errors.write(BringBackLeftCopy(argument + QStringLiteral(".bin"), "trasko"));
-        ReplacingFile output(argument + QStringLiteral(".bin"));
+        ReplacingFile output(argument + QStringLiteral(".bin"),
+                             {argument, CodeTablePath(programFolder)});
         output.Write(RecodedText);
         output.Write(LineEnd);
         output.Commit();

@@ -67,10 +67,12 @@ int CompileProject(const QString& project, const QString& output, const QString&
         const CodeTable table = LoadCodeTable(programFolder);
         (void)RecalcOffsets(sections);
         const QByteArray image = BuildImage(sections, table);
+        // Never over the project, nor the table the image was made with.
+        const QStringList read{project, CodeTablePath(programFolder)};
         if (output.isEmpty())
-            WriteImage(project, image);
+            WriteImage(project, image, read);
         else
-            WriteFileAtomically(output, image);
+            WriteFileAtomically(output, image, read);
     } catch (...) {
         return Reported(project, errors);
     }

@@ -15,13 +15,13 @@ void CompileImage(Sections& sections, const QString& projectPath, const QString&
     try {
         table = LoadCodeTable(programFolder);
     } catch (...) {
-        const Failure failure = CaughtFailure(programFolder + QStringLiteral("/Table.dec"));
+        const Failure failure = CaughtFailure(programFolder + QLatin1Char('/') + CodeTableFileName);
         ShowFileError(toolkit, failure.path(), failure.reason());
         return;
     }
     RecalcOffsetsAndWarn(sections, toolkit);
     try {
-        WriteImage(projectPath, BuildImage(sections, table));
+        WriteImage(projectPath, BuildImage(sections, table), {CodeTablePath(programFolder)});
     } catch (...) {
         const Failure failure = CaughtFailure();
         toolkit.MessageBox(QStringLiteral("Ошибка переполнения, слишком много данных"),

@@ -101,10 +101,10 @@ void ProjectFiles::OpenProject() {
 
 namespace {
 
-// A file's size and the time it was last written, for the offer of a left copy.
-QString SizeAndTime(const QString& path) {
+// A size and the time a file was last written, for the offer of a left copy.
+QString SizeAndTime(qint64 size, const QString& path) {
     const FileStamp stamp = platform::StampOf(path);
-    return RussianCount(stamp.Size, "байт", "байта", "байтов") + QStringLiteral(", ") +
+    return RussianCount(size, "байт", "байта", "байтов") + QStringLiteral(", ") +
            QDateTime::fromSecsSinceEpoch(stamp.ChangedSeconds)
                .toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
@@ -114,34 +114,30 @@ QString SizeAndTime(const QString& path) {
 void ProjectFiles::ReadProject(Sections& sections, const QString& path) {
     const QString copy = LeftCopyOf(path);
     if (!copy.isEmpty()) {
-        // A save killed after the new content was whole leaves a file that reads as a whole
-        // project, and bringing the copy back would throw that save away: keeping the file
-        // is then what Return does. A file cut part way is brought back by Return.
-        bool whole = true;
-        try {
-            Sections read;
-            LoadProject(read, path);
-        } catch (...) {
-            whole = false;
-        }
+        // A save killed once the new content was whole leaves the file the save meant, and
+        // bringing the copy back would throw that save away: keeping the file is then what
+        // Return does. Anything else, a file cut part way or new sections followed by old
+        // ones, even one that reads as a project, is brought back by Return.
+        const bool whole = FileIsWhatTheSaveMeant(path, copy);
         const QString name = LastPartOf(path);
         const QString restore = QStringLiteral("Вернуть прежнее");
         const QString keep = QStringLiteral("Оставить как есть");
+        const QString file = SizeAndTime(platform::StampOf(path).Size, path);
         const QString where = QStringLiteral("«") + ShownPath(copy) + QStringLiteral("» (") +
-                              SizeAndTime(copy) + QStringLiteral(")");
+                              SizeAndTime(OldContentSize(copy), copy) + QStringLiteral(")");
         // The button Return presses comes first.
         const Toolkit::Choice answer =
             whole ? Dialogs.Choose(QStringLiteral("Сохранение файла «") + name +
-                                       QStringLiteral("» было прервано, но файл читается как "
-                                                      "целый проект (") +
-                                       SizeAndTime(path) +
-                                       QStringLiteral("). Более старое содержимое осталось в ") +
+                                       QStringLiteral("» было прервано в самом конце, но в "
+                                                      "файле записано всё, что сохранялось (") +
+                                       file + QStringLiteral("). Прежнее содержимое осталось в ") +
                                        where + QStringLiteral(". Оставить файл как есть?"),
                                    keep, restore)
                   : Dialogs.Choose(QStringLiteral("Сохранение файла «") + name +
-                                       QStringLiteral("» было прервано, и файл не читается как "
-                                                      "проект. Его прежнее содержимое осталось "
-                                                      "в ") +
+                                       QStringLiteral("» было прервано, и в файле записано не "
+                                                      "всё, что сохранялось (") +
+                                       file +
+                                       QStringLiteral("). Его прежнее содержимое осталось в ") +
                                        where + QStringLiteral(". Вернуть прежнее содержимое?"),
                                    restore, keep);
         if (answer != Toolkit::Choice::None) {
