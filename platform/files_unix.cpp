@@ -178,6 +178,10 @@ FileStamp StampOf(const QString& path) {
             qint64(status.st_ctim.tv_nsec)};
 }
 
+qsizetype NameSize(const QString& name) {
+    return PathBytes(name).size();
+}
+
 UserId CurrentUser() {
     return {uint(::geteuid()), {}};
 }

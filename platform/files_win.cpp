@@ -239,6 +239,10 @@ bool NameTaken(const QString& path) {
     return GetFileAttributesW(NativePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+qsizetype NameSize(const QString& name) {
+    return name.size();
+}
+
 UserId CurrentUser() {
     static const QByteArray user = TokenSid(TokenUser);
     return {0, user};

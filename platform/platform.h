@@ -116,6 +116,11 @@ bool PathExists(QStringView path);
 // The stamp of the file at `path`, links followed; one that does not exist where nothing is.
 FileStamp StampOf(const QString& path);
 
+// The length of a file's own name as its file system counts it, against its limit of 255:
+// bytes on POSIX systems, UTF-16 units on Windows.
+qsizetype NameSize(const QString& name);
+constexpr qsizetype MostNameSize = 255;
+
 // The user the process acts as, whether that user may give files to other owners, and a
 // user's name as the system shows it (the number where it has none).
 UserId CurrentUser();

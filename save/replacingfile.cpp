@@ -379,6 +379,18 @@ void ReplacingFile::Commit() {
     }
 }
 
+QString ForeignOwnerOf(const QString& path) {
+    try {
+        const Target target = OpenTarget(path, false);
+        if (target.Existing.Exists && !IsCurrentUser(target.Existing.Owner) &&
+            InFolderOpenToAll(target.Name))
+            return UserName(target.Existing.Owner);
+    } catch (const Failure&) {
+        // Refused when it is written, with its reason.
+    }
+    return {};
+}
+
 void WriteFileAtomically(const QString& path, QByteArrayView bytes, const QStringList& inputs) {
     ReplacingFile file(path, inputs);
     file.Write(bytes);

@@ -90,5 +90,9 @@ private:
     qint64 CopySize = 0;
 };
 
+// The name of the user whose file `path` is, where it is another user's file in a folder open
+// to everyone, which a save never writes over; empty otherwise.
+QString ForeignOwnerOf(const QString& path);
+
 // Replaces the file at `path` with `bytes`, as ReplacingFile does.
 void WriteFileAtomically(const QString& path, QByteArrayView bytes, const QStringList& inputs = {});

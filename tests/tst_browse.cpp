@@ -851,6 +851,18 @@ private slots:
             << QStringList{"a/b", "../up", "что? да: <нет>", "end. ", "", "con", "Nul.x"}
             << QStringList{"a_b.txt",    ".._up.txt", "что_ да_ _нет_.txt", "end.txt",
                            "Раздел.txt", "con_.txt",  "Nul.x_.txt"};
+        // 400 bytes in UTF-8: cut to what a file system takes, with the ending and a number;
+        // on Windows, which counts in UTF-16, whole.
+        const QString long200 = QString(200, QChar(u'Ж'));
+#ifdef Q_OS_WIN
+        QTest::newRow("a long Cyrillic name")
+            << QStringList{long200, long200} << QStringList{long200 + ".txt", long200 + " (2).txt"};
+#else
+        QTest::newRow("a long Cyrillic name")
+            << QStringList{long200, long200}
+            << QStringList{QString(125, QChar(u'Ж')) + ".txt",
+                           QString(123, QChar(u'Ж')) + " (2).txt"};
+#endif
     }
     void sectionsAreSavedAsFilesAndComeBack() {
         QFETCH(QStringList, names);
@@ -881,18 +893,22 @@ private slots:
         QCOMPARE(ReadBytes(out + "/" + files[0]),
                  QByteArray("\xD2\xE5\xEA\xF1\xF2 \xED\xEE\xEC\xE5\xF0 0 \xB8\r\n"));
 
-        // Again: asked once, and Cancel keeps every file as it is.
+        // Again: asked once, and Cancel (Return's answer) or closing the question keeps every
+        // file as it is.
         WriteBytes(out + "/" + files[0], "mine\r\n");
+        for (const Toolkit::Choice keeps : {Toolkit::Choice::First, Toolkit::Choice::None}) {
+            f.Dialogs.ChoiceQuestions.clear();
+            f.Dialogs.FolderAnswers = {out};
+            f.Dialogs.Choices = {keeps};
+            f.Browse.ExportSections();
+            QCOMPARE(f.Dialogs.ChoiceQuestions,
+                     QStringList{QStringLiteral("В папке «out» уже есть %1 с такими именами. "
+                                                "Заменить их?|Отмена|Заменить")
+                                     .arg(RussianCount(files.size(), "файл", "файла", "файлов"))});
+            QCOMPARE(ReadBytes(out + "/" + files[0]), QByteArray("mine\r\n"));
+        }
         f.Dialogs.FolderAnswers = {out};
         f.Dialogs.Choices = {Toolkit::Choice::Second};
-        f.Browse.ExportSections();
-        QCOMPARE(f.Dialogs.ChoiceQuestions,
-                 QStringList{QStringLiteral("В папке «out» уже есть файлов с такими именами: %1. "
-                                            "Заменить их?|Заменить|Отмена")
-                                 .arg(files.size())});
-        QCOMPARE(ReadBytes(out + "/" + files[0]), QByteArray("mine\r\n"));
-        f.Dialogs.FolderAnswers = {out};
-        f.Dialogs.Choices = {Toolkit::Choice::First};
         f.Browse.ExportSections();
         QCOMPARE(ReadBytes(out + "/" + files[0]).left(4), QByteArray("\xD2\xE5\xEA\xF1"));
 

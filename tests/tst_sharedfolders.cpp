@@ -5,6 +5,7 @@
 #include "linejoiner.h"
 #include "projectfile.h"
 #include "replacingfile.h"
+#include "textwriter.h"
 #include "writefaults.h"
 
 #include <QFileInfo>
@@ -340,6 +341,98 @@ private slots:
         }
         if (failure)
             QVERIFY2(!failure->reason().isEmpty(), failure->what());
+    }
+
+    // The copy of a file written in place goes to the cache folder only where that folder is
+    // the user's own real folder, closed to others: one another user made first (who could
+    // remove the only whole old content during a killed save), or a link, is not used, and
+    // with no other place for the copy nothing is written.
+    void theCacheFolderIsUsedOnlyWhereItIsTheUsersOwn_data() {
+        QTest::addColumn<QString>("cache");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("the user's own, open to all") << "own, open" << true;
+        QTest::newRow("another user's, open to all") << "another user's" << false;
+        QTest::newRow("a link of the user's") << "link" << false;
+    }
+    void theCacheFolderIsUsedOnlyWhereItIsTheUsersOwn() {
+        QFETCH(QString, cache);
+        QFETCH(bool, used);
+        SharedFolder f(01777);
+        // The user's file in a folder the user may not write: written in place, and its
+        // copy can go nowhere but the cache folder.
+        const QString closed = f.Home + "/closed", file = closed + "/book.vlp";
+        const QString velmora = f.Shared + "/cache/velmora";
+        QVERIFY(QDir().mkpath(closed));
+        QVERIFY(QDir().mkpath(f.Shared + "/cache"));
+        QVERIFY(::chmod(QFile::encodeName(f.Shared + "/cache").constData(), 01777) == 0);
+        WriteBytes(file, "0\r\n00000Old\r\nOld\r\n");
+        QVERIFY(::chown(QFile::encodeName(file).constData(), Nobody, NoGroup) == 0);
+        QVERIFY(::chmod(QFile::encodeName(closed).constData(), 0555) == 0);
+        if (cache == "link") {
+            QVERIFY(QDir().mkpath(f.Home + "/elsewhere"));
+            QVERIFY(::chown(QFile::encodeName(f.Home + "/elsewhere").constData(), Nobody,
+                            NoGroup) == 0);
+            QVERIFY(QFile::link(f.Home + "/elsewhere", velmora));
+            QVERIFY(::lchown(QFile::encodeName(velmora).constData(), Nobody, NoGroup) == 0);
+        } else {
+            QVERIFY(QDir().mkdir(velmora));
+            QVERIFY(::chmod(QFile::encodeName(velmora).constData(), 0777) == 0);
+            const uid_t owner = cache == "another user's" ? Daemon : Nobody;
+            QVERIFY(::chown(QFile::encodeName(velmora).constData(), owner, owner) == 0);
+        }
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(f.Shared + "/cache"));
+
+        AsUser user(Nobody, NoGroup, {});
+        Sections sections;
+        AppendSection(sections, Section{"New text", 0, "New"});
+        const std::optional<Failure> failure = Caught([&] { SaveProject(sections, file); });
+        if (used) {
+            QVERIFY2(!failure, failure ? failure->what() : "");
+            QCOMPARE(ReadBytes(file), QByteArray("0\r\n00000New text\r\nNew\r\n"));
+            QCOMPARE(LinkStatus(velmora).st_mode & 07777, 0700u);
+            return;
+        }
+        QVERIFY(failure);
+        QVERIFY2(failure->reason().contains("left as it was"), failure->what());
+        QCOMPARE(ReadBytes(file), QByteArray("0\r\n00000Old\r\nOld\r\n"));
+        const QString into = cache == "link" ? f.Home + "/elsewhere" : velmora;
+        QCOMPARE(FolderEntries(into), QStringList());
+    }
+
+    // Another user's file in a folder open to everyone is never written over, even where its
+    // owner left it open to all: its owner would read what the user wrote. Refused, naming
+    // the owner, with the file as it was; the export's question names such files first.
+    void anotherUsersFileInAFolderOpenToAllIsNotWrittenOver_data() {
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("sticky, as /tmp") << 01777 << true;
+        QTest::newRow("open to all") << 0777 << true;
+        QTest::newRow("a group's folder") << 02775 << false;
+    }
+    void anotherUsersFileInAFolderOpenToAllIsNotWrittenOver() {
+        QFETCH(int, folderMode);
+        QFETCH(bool, refused);
+        SharedFolder f{mode_t(folderMode)};
+        QVERIFY(::chown(QFile::encodeName(f.Shared).constData(), 0, SharedGroup) == 0);
+        const QString theirs = f.File("Глава.txt");
+        f.Plant(theirs, "theirs\r\n", Daemon);
+        QVERIFY(::chmod(QFile::encodeName(theirs).constData(), 0666) == 0);
+        AsUser user(Nobody, NoGroup, QList<gid_t>{SharedGroup});
+        QCOMPARE(ForeignOwnerOf(theirs), refused ? QStringLiteral("daemon") : QString());
+        const std::optional<Failure> failure = Caught([&] {
+            TextFileWriter file(theirs);
+            file.WriteLine(QStringLiteral("секрет"));
+            file.Commit();
+        });
+        if (!refused) {
+            QVERIFY2(!failure, failure ? failure->what() : "");
+            QCOMPARE(LinkStatus(theirs).st_uid, Daemon);
+            return;
+        }
+        QVERIFY(failure);
+        QVERIFY2(failure->reason().contains("daemon"), failure->what());
+        QCOMPARE(ReadBytes(theirs), QByteArray("theirs\r\n"));
+        QCOMPARE(FolderEntries(f.Shared), QStringList{"Глава.txt"});
     }
 
     // A file the user made read-only, in a folder the user may write, is refused and never

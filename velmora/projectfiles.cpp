@@ -266,8 +266,6 @@ QString FileNameFor(const QString& name) {
     QString file;
     for (const QChar c : name)
         file += c.unicode() < 0x20 || QStringLiteral("<>:\"/\\|?*").contains(c) ? QChar(u'_') : c;
-    // Short enough for every file system, with room for a number and the ending.
-    file.truncate(200);
     while (file.endsWith(QLatin1Char('.')) || file.endsWith(QLatin1Char(' ')))
         file.chop(1);
     if (file.isEmpty())
@@ -278,6 +276,18 @@ QString FileNameFor(const QString& name) {
     if (device.match(file).hasMatch())
         file += QLatin1Char('_');
     return file;
+}
+
+// `base` and `ending`, the base cut short enough that the whole name fits the file system's
+// limit as it counts a name (bytes, or UTF-16 units on Windows), never inside a character,
+// and again with no dot or space at its end.
+QString FittingName(QString base, const QString& ending) {
+    while (platform::NameSize(base + ending) > platform::MostNameSize && !base.isEmpty()) {
+        base.chop(base.size() > 1 && base.back().isLowSurrogate() ? 2 : 1);
+        while (base.endsWith(QLatin1Char('.')) || base.endsWith(QLatin1Char(' ')))
+            base.chop(1);
+    }
+    return base + ending;
 }
 
 } // namespace
@@ -293,22 +303,42 @@ void ProjectFiles::ExportSections() {
     QStringList names, taken;
     for (int i = 0; i <= sections.HighestIndex(); ++i) {
         const QString base = FileNameFor(sections[i].Name);
-        QString name = base + QStringLiteral(".txt");
+        QString name = FittingName(base, QStringLiteral(".txt"));
         for (int n = 2; taken.contains(name.toCaseFolded()); ++n)
-            name = base + QStringLiteral(" (%1).txt").arg(n);
+            name = FittingName(base, QStringLiteral(" (%1).txt").arg(n));
         taken.append(name.toCaseFolded());
         names.append(name);
     }
-    int existing = 0;
-    for (const QString& name : names)
-        existing += platform::PathExists(folder + QLatin1Char('/') + name) ? 1 : 0;
-    if (existing > 0 &&
-        Dialogs.Choose(QStringLiteral("В папке «") + LastPartOf(folder) +
-                           QStringLiteral("» уже есть файлов с такими именами: %1. Заменить их?")
-                               .arg(existing),
-                       QStringLiteral("Заменить"),
-                       QStringLiteral("Отмена")) != Toolkit::Choice::First)
-        return;
+    int existing = 0, foreign = 0;
+    QStringList owners;
+    for (const QString& name : names) {
+        const QString path = folder + QLatin1Char('/') + name;
+        if (!platform::PathExists(path))
+            continue;
+        ++existing;
+        // Another user's file in a folder open to everyone is never written over: said here,
+        // and refused with its reason when the others are written.
+        if (const QString owner = ForeignOwnerOf(path); !owner.isEmpty()) {
+            ++foreign;
+            if (!owners.contains(owner))
+                owners.append(owner);
+        }
+    }
+    if (existing > 0) {
+        QString question =
+            QStringLiteral("В папке «") + LastPartOf(folder) + QStringLiteral("» уже есть ") +
+            RussianCount(existing, "файл", "файла", "файлов") +
+            (existing % 10 == 1 && existing % 100 != 11 ? QStringLiteral(" с таким именем")
+                                                        : QStringLiteral(" с такими именами"));
+        if (foreign > 0)
+            question += QStringLiteral(", ") + QString::number(foreign) +
+                        QStringLiteral(" из них — другого пользователя (") +
+                        owners.join(QStringLiteral(", ")) + QStringLiteral(")");
+        // The answer that keeps is what Return gives; closing the question keeps too.
+        if (Dialogs.Choose(question + QStringLiteral(". Заменить их?"), QStringLiteral("Отмена"),
+                           QStringLiteral("Заменить")) != Toolkit::Choice::Second)
+            return;
+    }
     std::vector<Failure> refused;
     for (int i = 0; i <= sections.HighestIndex(); ++i) {
         const QString path = folder + QLatin1Char('/') + names[i];
