@@ -535,6 +535,24 @@ private slots:
         QCOMPARE(FolderEntries(dir.path()), before);
     }
 
+    // A whole file larger than the memory it may take is refused by its size, before a byte
+    // of it is read: a sparse file of 64 GiB takes no time and no memory.
+    void aWholeFileBeyondItsBudgetIsRefusedByItsSize() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("huge.bin");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(64) << 30));
+        file.close();
+        const std::optional<Failure> failure =
+            Caught([&] { (void)ReadWholeFile(path, qint64(1) << 20); });
+        QVERIFY2(failure, "no failure");
+        QCOMPARE(failure->path(), path);
+        QVERIFY2(failure->reason().contains(QString::number(qint64(64) << 30)),
+                 qPrintable(failure->reason()));
+        WriteBytes(path, QByteArray(1000, 'x'));
+        QCOMPARE(ReadWholeFile(path, 1000), QByteArray(1000, 'x'));
+    }
+
     // A first line that never ends (a device, a file of zeros) fails within its budget,
     // naming how far it got.
     void aFirstLineBeyondItsBudgetFails() {

@@ -78,9 +78,16 @@ QByteArray ReadFirstLine(const QString& path, qint64 memoryBudget) {
     return line;
 }
 
-QByteArray ReadWholeFile(const QString& path) {
+QByteArray ReadWholeFile(const QString& path, qint64 memoryBudget) {
     QFile file(path);
     OpenRegularForReading(file);
+    // Told by its size on the opened file, before its bytes take the memory.
+    if (file.size() > memoryBudget)
+        throw Failure(QCoreApplication::translate("Failure",
+                                                  "At %1 bytes the file is larger than the memory "
+                                                  "at hand allows to read")
+                          .arg(file.size()),
+                      path);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         ReadFailed(file);

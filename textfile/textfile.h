@@ -35,9 +35,10 @@ void OpenForReading(QFile& file, QIODevice::OpenMode extra = {});
 // or a socket fails at once, naming it, where opening it could wait for ever.
 void OpenRegularForReading(QFile& file);
 
-// The whole of the regular file at `path`; fails, naming it, as OpenRegularForReading does or
-// where the read fails.
-QByteArray ReadWholeFile(const QString& path);
+// The whole of the regular file at `path`; fails, naming it, as OpenRegularForReading does,
+// where the read fails, or, before a byte is read, where the file is larger than
+// `memoryBudget`.
+QByteArray ReadWholeFile(const QString& path, qint64 memoryBudget = MemoryBudget());
 
 // The file a person typed the name of. Where the name as typed names nothing, each part of
 // it that names nothing is looked for under its Windows-1251 bytes, the name it has when

@@ -4,17 +4,17 @@
 <context>
     <name>Failure</name>
     <message>
-        <location filename="../codetable/codetable.cpp" line="26"/>
+        <location filename="../codetable/codetable.cpp" line="39"/>
         <source>There is no code table here, nor in %1</source>
         <translation>Здесь нет таблицы кодов, и в %1 тоже</translation>
     </message>
     <message>
-        <location filename="../codetable/codetable.cpp" line="40"/>
+        <location filename="../codetable/codetable.cpp" line="53"/>
         <source>Cannot read the code table: %1</source>
         <translation>Не удаётся прочитать таблицу кодов: %1</translation>
     </message>
     <message>
-        <location filename="../codetable/codetable.cpp" line="45"/>
+        <location filename="../codetable/codetable.cpp" line="58"/>
         <source>The code table holds %1 bytes; it needs 256</source>
         <translation>В таблице кодов %1 байт, а нужно 256</translation>
     </message>
@@ -53,6 +53,11 @@
         <location filename="../sections/projectfile.cpp" line="117"/>
         <source>The file is empty: it has no first line</source>
         <translation>Файл пуст: в нём нет первой строки</translation>
+    </message>
+    <message>
+        <location filename="../textfile/textfile.cpp" line="86"/>
+        <source>At %1 bytes the file is larger than the memory at hand allows to read</source>
+        <translation>Файл размером %1 Б больше, чем позволяет прочесть доступная память</translation>
     </message>
     <message>
         <location filename="../sections/projectfile.cpp" line="87"/>
@@ -120,13 +125,13 @@
         <translation>У символа %1 нет кода в Windows-1251</translation>
     </message>
     <message>
-        <location filename="../platform/platform_unix.cpp" line="43"/>
+        <location filename="../platform/platform_unix.cpp" line="44"/>
         <location filename="../platform/platform_win.cpp" line="80"/>
         <source>Cannot open for reading: %1</source>
         <translation>Не удаётся открыть для чтения: %1</translation>
     </message>
     <message>
-        <location filename="../platform/platform_unix.cpp" line="33"/>
+        <location filename="../platform/platform_unix.cpp" line="34"/>
         <location filename="../sections/textsection.cpp" line="55"/>
         <location filename="../platform/platform_win.cpp" line="67"/>
         <source>This is not a regular file</source>
@@ -170,17 +175,17 @@
         <translation>Не удаётся записать: %1</translation>
     </message>
     <message>
-        <location filename="../save/replacingfile.cpp" line="111"/>
+        <location filename="../save/replacingfile.cpp" line="112"/>
         <source>Cannot open for writing: this is %1, which this run reads; nothing was written</source>
         <translation>Не удаётся открыть для записи: это %1, который читает эта же работа; ничего не записано</translation>
     </message>
     <message>
-        <location filename="../save/replacingfile.cpp" line="180"/>
+        <location filename="../save/replacingfile.cpp" line="181"/>
         <source>Cannot open for writing: the file belongs to another user (%1), in a folder open to everyone; it is not written over, and nothing was written</source>
         <translation>Не удаётся открыть для записи: файл принадлежит другому пользователю (%1) и лежит в папке, открытой для всех; поверх него не пишут, и ничего не записано</translation>
     </message>
     <message>
-        <location filename="../save/replacingfile.cpp" line="364"/>
+        <location filename="../save/replacingfile.cpp" line="373"/>
         <source>The file holds its new content, but its folder could not be put on the disk: %1; a power cut could still bring back the old content</source>
         <translation>Файл содержит новое содержимое, но его папку не удалось записать на диск: %1; при отключении питания может вернуться прежнее содержимое</translation>
     </message>
@@ -190,12 +195,12 @@
         <translation>Копия прежнего содержимого, сохранённая незавершённой записью, лежит в %1: сначала верните её или удалите. Файл оставлен как был.</translation>
     </message>
     <message>
-        <location filename="../save/replacingfile.cpp" line="260"/>
+        <location filename="../save/replacingfile.cpp" line="263"/>
         <source>Cannot keep a copy of the old content before writing over the file: %1. The file was left as it was.</source>
         <translation>Не удаётся сохранить копию прежнего содержимого перед записью поверх файла: %1. Файл оставлен как был.</translation>
     </message>
     <message>
-        <location filename="../save/leftcopies.cpp" line="232"/>
+        <location filename="../save/leftcopies.cpp" line="234"/>
         <source>A run that did not end left the old content in %1: it was brought back before this run</source>
         <translation>Прерванный запуск оставил прежнее содержимое в %1: оно возвращено перед этим запуском</translation>
     </message>
@@ -215,8 +220,8 @@
         <translation>Не удаётся вернуть прежнее содержимое из %1: %2</translation>
     </message>
     <message>
-        <location filename="../save/leftcopies.cpp" line="201"/>
-        <location filename="../save/leftcopies.cpp" line="220"/>
+        <location filename="../save/leftcopies.cpp" line="203"/>
+        <location filename="../save/leftcopies.cpp" line="222"/>
         <source>Cannot remove the copy: %1</source>
         <translation>Не удаётся удалить копию: %1</translation>
     </message>
@@ -241,7 +246,7 @@
         <translation>Недостаточно памяти</translation>
     </message>
     <message>
-        <location filename="../platform/files_win.cpp" line="203"/>
+        <location filename="../platform/files_win.cpp" line="202"/>
         <source>the file is read-only</source>
         <translation>файл только для чтения</translation>
     </message>
