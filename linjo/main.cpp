@@ -21,10 +21,8 @@ int main(int argc, char** argv) {
     const QString path = CommandLineArgument(argc, argv);
     if (path.isEmpty())
         return 0;
-    if (const QByteArray answer = CommandLineAnswer(path, "linjo", Usage); !answer.isEmpty()) {
-        platform::WriteStandard(platform::Standard::Output, answer);
-        return 0;
-    }
+    if (const QByteArray answer = CommandLineAnswer(path, "linjo", Usage); !answer.isEmpty())
+        return Answered("linjo", answer);
     RemoveLeftPartialCopies();
     try {
         const QString output = path + QStringLiteral(".bin");

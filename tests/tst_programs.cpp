@@ -60,6 +60,48 @@ private slots:
 
     // Velmora without a display says so in one line and ends with status 1, instead of an
     // abort with Qt's advice to reinstall it.
+    // Output that does not reach its file fails the run, as coreutils' tools do: standard
+    // output into a full disk ends with status 1 and one line on standard error that says so.
+    void aLostStandardOutputFailsTheRun_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        for (const auto& [name, path] :
+             {std::pair{"velmora", VELMORA_PATH}, {"trasko", TRASKO_PATH}, {"linjo", LINJO_PATH}})
+            for (const char* option : {"--help", "--version"})
+                QTest::addRow("%s %s", name, option) << QString(path) << QStringList{option};
+        QTest::newRow("velmora --show") << QString(VELMORA_PATH) << QStringList{"--show", "b.bin"};
+        QTest::newRow("velmora --show --json")
+            << QString(VELMORA_PATH) << QStringList{"--show", "--json", "b.bin"};
+    }
+    void aLostStandardOutputFailsTheRun() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows has no device of a full disk");
+#else
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("config/velmora");
+        WriteBytes(dir.filePath("config/velmora/Table.dec"), AllBytes());
+        // One entry named "Name", its text "Text".
+        WriteBytes(dir.filePath("b.bin"), QByteArray("\xFD\x00\x08Name Text \r\n", 15));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(dir.path());
+        process.setStandardOutputFile("/dev/full");
+        process.start(program, arguments);
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        const QByteArray errors = process.readAllStandardError();
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY2(errors.endsWith(": standard output: Cannot write: " +
+                                 qt_error_string(ENOSPC).toUtf8() + "\n") &&
+                     errors.count('\n') == 1,
+                 errors.constData());
+#endif
+    }
+
     void velmoraWithoutADisplaySaysSo() {
 #ifdef Q_OS_WIN
         QSKIP("Windows always has its display");
@@ -247,8 +289,9 @@ private slots:
         QByteArray identity;
         for (int i = 0; i < 256; ++i)
             identity.append(char(i));
-        for (const auto& [name, bytes] :
-             {std::pair{"Table.dec", identity}, {"line.txt", QByteArray("строка\r\n")}}) {
+        for (const auto& [name, bytes] : {std::pair{"Table.dec", identity},
+                                          { "line.txt",
+                                            QByteArray("строка\r\n") }}) {
             QFile file(dir.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
         }

@@ -3,7 +3,10 @@
 
 #include "filename.h"
 
+#include "failure.h"
 #include "platform.h"
+
+#include <cerrno>
 
 #include <QCoreApplication>
 
@@ -18,6 +21,25 @@ QString ProgramFolder() {
 
 QString CommandLineArgument(int argc, char** argv) {
     return platform::JoinedArguments(argc, argv);
+}
+
+int FinishedOutput(const char* program, int status, bool written) {
+    const bool closed = platform::CloseStandardOutput();
+    if (written && closed)
+        return status;
+    const int error = errno;
+    const QString reason =
+        QCoreApplication::translate("Failure", "Cannot write: %1")
+            .arg(error != 0
+                     ? qt_error_string(error)
+                     : platform::SystemError::Of(platform::SystemError::Kind::Other).Reason());
+    platform::WriteStandard(platform::Standard::Error,
+                            Failure(reason, QStringLiteral("standard output")).line(program));
+    return 1;
+}
+
+int Answered(const char* program, QByteArrayView answer) {
+    return FinishedOutput(program, 0, platform::WriteStandard(platform::Standard::Output, answer));
 }
 
 QByteArray CommandLineAnswer(const QString& argument, const char* program, const char* usage) {

@@ -22,20 +22,37 @@ QString CommandLineArgument(int argc, char** argv);
 QByteArray CommandLineAnswer(const QString& argument, const char* program, const char* usage);
 
 // The program's standard output or standard error as a device: what is written goes out at
-// once, in UTF-8, and at a Windows console in the console's own characters.
+// once, in UTF-8, and at a Windows console in the console's own characters. A write that did
+// not arrive whole fails, and is remembered.
 class StandardStream : public QIODevice {
 public:
     explicit StandardStream(platform::Standard stream) : Stream(stream) {
         open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
+    // Whether a write failed.
+    bool Failed() const { return Lost; }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override {
-        platform::WriteStandard(Stream, QByteArrayView(data, size));
+        if (!platform::WriteStandard(Stream, QByteArrayView(data, size))) {
+            Lost = true;
+            return -1;
+        }
         return size;
     }
 
 private:
     platform::Standard Stream;
+    bool Lost = false;
 };
+
+// Ends a run whose status is `status` and whose output went to standard output: what it holds
+// is put out and the stream closed. Where any of it did not arrive (a full disk, a closed
+// pipe), or `written` says a write failed, one line "PROGRAM: standard output: REASON" on
+// standard error, and 1.
+int FinishedOutput(const char* program, int status, bool written = true);
+
+// Prints `answer` (a usage or a version) on standard output and ends the run as
+// FinishedOutput does.
+int Answered(const char* program, QByteArrayView answer);

@@ -34,8 +34,7 @@ int main(int argc, char** argv) {
         return 0;
     if (const QByteArray answer = CommandLineAnswer(argument, "trasko", Usage); !answer.isEmpty()) {
         AnswerOnParentConsole();
-        platform::WriteStandard(platform::Standard::Output, answer);
-        return 0;
+        return Answered("trasko", answer);
     }
     // The progress window is tiny and repainted after every character: a plain flush of it
     // to the X server costs less than setting up shared memory for each one.

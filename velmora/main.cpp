@@ -41,8 +41,7 @@ int main(int argc, char** argv) {
     if (const QByteArray answer = CommandLineAnswer(argument, "velmora", Usage);
         !answer.isEmpty()) {
         AnswerOnParentConsole();
-        platform::WriteStandard(platform::Standard::Output, answer);
-        return 0;
+        return Answered("velmora", answer);
     }
     // A compile or a look at an image for a script: no window, and no display needed.
     if (const CommandLineRun run = RunAskedFor(platform::Arguments(argc, argv));
@@ -52,9 +51,10 @@ int main(int argc, char** argv) {
         QCoreApplication app(qtArgc, argv);
         RemoveLeftPartialCopies();
         StandardStream out(platform::Standard::Output), errors(platform::Standard::Error);
-        return run.What == CommandLineRun::Kind::Compile
-                   ? CompileProject(run.File, run.Output, ProgramFolder(), errors)
-                   : ShowImage(run.File, ProgramFolder(), run.Json, out, errors);
+        if (run.What == CommandLineRun::Kind::Compile)
+            return CompileProject(run.File, run.Output, ProgramFolder(), errors);
+        const int status = ShowImage(run.File, ProgramFolder(), run.Json, out, errors);
+        return FinishedOutput("velmora", status, !out.Failed());
     }
     PrepareForNoDisplay();
     // Qt sees the program's name only: no argument is taken for one of its options.
