@@ -3,6 +3,9 @@
 // file's attributes keep from being replaced.
 #include "failure.h"
 #include "fixtures.h"
+#include "heldfiles.h"
+#include "leftcopies.h"
+#include "platform.h"
 #include "projectfile.h"
 #include "replacingfile.h"
 #include "sections.h"
@@ -18,10 +21,26 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+#include <sddl.h>
+
 namespace {
 
 std::wstring Wide(const QString& path) {
     return L"\\\\?\\" + QDir::toNativeSeparators(path).toStdWString();
+}
+
+// Gives the file another owner than the user: the local system's account, as a file planted
+// by another user or a service in a shared folder has.
+bool GiveAnotherOwner(const QString& path) {
+    PSID system = nullptr;
+    if (!ConvertStringSidToSidW(L"S-1-5-18", &system))
+        return false;
+    std::wstring name = Wide(path);
+    const DWORD given = SetNamedSecurityInfoW(
+        name.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, system, nullptr, nullptr, nullptr);
+    LocalFree(system);
+    return given == ERROR_SUCCESS && !platform::IsCurrentUser(platform::StatusOf(path).Owner);
 }
 
 void Save(const QString& path, const QByteArray& bytes) {
@@ -63,6 +82,43 @@ private slots:
         QCOMPARE(read[0], sections[0]);
         QCOMPARE(FolderEntries(QFileInfo(path).path()), QStringList{QFileInfo(path).fileName()});
         QVERIFY(QDir(dir.path()).removeRecursively());
+    }
+
+    // The owner of a file found beside the user's is the owner its security names: a copy or
+    // a temporary file of another owner in a shared folder (C:\\Users\\Public, a network
+    // share) is never offered, brought back or removed, and a save that needs a copy keeps
+    // it in the user's own folder instead. One of the user's own is.
+    void aFileOfAnotherOwnerBesideTheUsersIsLeftAlone() {
+        QTemporaryDir dir;
+        const QString project = dir.filePath("book.vlp");
+        const QString copy = dir.filePath(".book.vlp.velmora-backup");
+        const QString temporary = dir.filePath(".velmora-tmp-planted1");
+        WriteBytes(project, "0\r\n00000Old\r\nOld\r\n");
+        WriteBytes(copy, "planted\r\n");
+        QCOMPARE(LeftCopyOf(project), copy);
+        // The rule itself: the user's own files, and those of a file system that keeps no
+        // owners, count; another's, and one whose owner cannot be read, do not.
+        QVERIFY(!platform::CurrentUser().Sid.isEmpty());
+        QVERIFY(platform::IsCurrentUser(platform::StatusOf(copy).Owner));
+        QVERIFY(platform::IsCurrentUser({0, {}}));
+        QVERIFY(!platform::IsCurrentUser({0, "S-1-5-18"}));
+        QVERIFY(!platform::IsCurrentUser({0, "?"}));
+        if (!GiveAnotherOwner(copy))
+            QSKIP("This system does not keep an owner given to a file (Wine keeps the user)");
+        QCOMPARE(LeftCopyOf(project), QString());
+        QVERIFY(Caught([&] { RestoreLeftCopy(project, copy); }));
+        QVERIFY(Caught([&] { DropLeftCopy(project, copy); }));
+        QCOMPARE(ReadBytes(copy), QByteArray("planted\r\n"));
+
+        WriteBytes(temporary, "planted\r\n");
+        QVERIFY(GiveAnotherOwner(temporary));
+        QVERIFY(HardLink(project, dir.filePath("second.vlp")));
+        Sections sections;
+        AppendSection(sections, Section{QStringLiteral("New"), 0, QStringLiteral("New")});
+        SaveProject(sections, project);
+        QCOMPARE(ReadBytes(dir.filePath("second.vlp")), QByteArray("0\r\n00000New\r\nNew\r\n"));
+        QCOMPARE(ReadBytes(copy), QByteArray("planted\r\n"));
+        QCOMPARE(ReadBytes(temporary), QByteArray("planted\r\n"));
     }
 
     // A file that cannot be replaced is refused before a byte is written: the message names
