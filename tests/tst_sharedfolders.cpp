@@ -90,6 +90,7 @@ private slots:
         QTest::newRow("another user's file, folder open to all") << 0777 << "file";
         QTest::newRow("another user's link to the user's file") << 01777 << "link";
         QTest::newRow("another user's pipe") << 0777 << "pipe";
+        QTest::newRow("the user's own pipe") << 0777 << "own pipe";
         QTest::newRow("a file of the user's with a second name") << 0777 << "second name";
     }
     void aFileUnderTheCopysNameThatIsNotTheUsersIsLeftAlone() {
@@ -106,6 +107,8 @@ private slots:
             QVERIFY(::link(QFile::encodeName(project).constData(),
                            QFile::encodeName(second).constData()) == 0);
             WriteBytes(important, "mine\r\n");
+            if (planted == "own pipe")
+                QVERIFY(::mkfifo(QFile::encodeName(copy).constData(), 0600) == 0);
             if (planted == "second name") {
                 WriteBytes(copy, "planted\r\n");
                 QVERIFY(::link(QFile::encodeName(copy).constData(),
@@ -141,6 +144,30 @@ private slots:
         QCOMPARE(ReadBytes(important), QByteArray("mine\r\n"));
         // The copy kept in the cache folder went once the save was whole.
         QCOMPARE(FolderEntries(f.Home + "/.cache/velmora"), QStringList());
+    }
+
+    // Root is offered a copy only where it is root's own or the file owner's: another user's
+    // file under the copy's name of a user's project is not that user's old content. And a
+    // copy swapped for another user's file after it was offered is neither written into the
+    // project nor removed.
+    void rootIsOfferedOnlyTheOwnersCopy() {
+        SharedFolder f(01777);
+        const QString project = f.File("book.vlp"), copy = f.File(".book.vlp.velmora-backup");
+        f.Plant(project, "0\r\n00000Mix\r\nMix\r\n", Nobody);
+        f.Plant(copy, "0\r\n00000Theirs\r\nTheirs\r\n", Daemon);
+        QCOMPARE(LeftCopyOf(project), QString());
+
+        QVERIFY(::chown(QFile::encodeName(copy).constData(), Nobody, NoGroup) == 0);
+        QCOMPARE(LeftCopyOf(project), copy);
+        // Swapped after the offer for a file of another user, with content of its own.
+        const QString theirs = f.File("theirs");
+        f.Plant(theirs, "0\r\n00000Secret\r\nSecret\r\n", Daemon);
+        QVERIFY(::rename(QFile::encodeName(theirs).constData(),
+                         QFile::encodeName(copy).constData()) == 0);
+        QVERIFY(Caught([&] { RestoreLeftCopy(project, copy); }));
+        QCOMPARE(ReadBytes(project), QByteArray("0\r\n00000Mix\r\nMix\r\n"));
+        QVERIFY(Caught([&] { DropLeftCopy(project, copy); }));
+        QCOMPARE(ReadBytes(copy), QByteArray("0\r\n00000Secret\r\nSecret\r\n"));
     }
 
     // Root writing another user's file in place gives the copy of the old content to the

@@ -364,6 +364,63 @@ private slots:
         QCOMPARE(ReadBytes(f.Other), EarlierOutput);
     }
 
+    // The copy of a file written in place lies beside it wherever its name fits the folder
+    // (255 bytes, the dot and the ending with it), and goes to the cache folder only past
+    // that.
+    void theCopyLiesBesideTheFileWhereverItsNameFits_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("beside");
+        const int fits = 255 - 1 - int(QByteArrayView(".velmora-backup").size());
+        QTest::newRow("the longest that fits") << fits << true;
+        QTest::newRow("one byte more") << fits + 1 << false;
+    }
+    void theCopyLiesBesideTheFileWhereverItsNameFits() {
+        QFETCH(int, length);
+        QFETCH(bool, beside);
+        QTemporaryDir dir;
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath("cache")));
+        const QString name = QString(length - 4, QChar(u'b')) + ".vlp";
+        const QString target = dir.filePath(name);
+        WriteBytes(target, EarlierOutput);
+        QVERIFY(HardLink(target, dir.filePath("second")));
+        {
+            ReplacingFile file(target);
+            file.Write("new\r\n");
+            // The copy is kept while the file is written.
+            QCOMPARE(FolderEntries(dir.path()).contains("." + name + ".velmora-backup"), beside);
+            QCOMPARE(FolderEntries(dir.filePath("cache/velmora")).size(), beside ? 0 : 1);
+            file.Commit();
+        }
+        qunsetenv("XDG_CACHE_HOME");
+        QCOMPARE(ReadBytes(dir.filePath("second")), QByteArray("new\r\n"));
+    }
+
+    // A file that appears under the copy's name between the save's look and its rename is
+    // never replaced: the copy is renamed only where the name is still free.
+    void theCopyNeverReplacesAFileThatTookItsName() {
+        Folders f(Outputs[0], true);
+        const QString copy = f.Copy(Outputs[0]);
+        WriteFaults faults;
+        bool planted = false;
+        faults.Between = [&](const char* call, const QByteArray& name) {
+            if (QByteArray(call) == "RenameNoReplace" && name == PathBytes(copy) && !planted) {
+                WriteBytes(copy, "appeared\r\n");
+                planted = true;
+            }
+        };
+        QString reported;
+        {
+            const InjectedWriteFaults injected(faults);
+            reported = Outputs[0].Write(f.Work.path(), f.Program.path(), {});
+        }
+        QVERIFY(planted);
+        QVERIFY2(reported.contains(ShownPath(copy)) && reported.contains("as it was"),
+                 qPrintable(reported));
+        QCOMPARE(ReadBytes(copy), QByteArray("appeared\r\n"));
+        QCOMPARE(ReadBytes(f.Target), EarlierOutput);
+        QCOMPARE(ReadBytes(f.Other), EarlierOutput);
+    }
+
     // A copy that a running save holds is not left over: it is not offered back.
     void aHeldCopyIsNotLeftOver() {
         Folders f(Outputs[0], true);
