@@ -1160,7 +1160,8 @@ private slots:
         QCOMPARE(f.Dialogs.SaveQuestions.size(), newChange ? 1 : 0);
     }
 
-    // Leaving the project (closing the window, Ctrl+O) with changes the file does not hold
+    // Leaving the project (closing the window, the desktop session's end, Ctrl+O) with
+    // changes the file does not hold
     // asks to save them first: Save writes them and leaves, Discard leaves without, Cancel
     // stays. A save that fails (a character without a code) or is cancelled stays too, with
     // the changes; where nothing changed, or the changes were undone back to the file,
@@ -1189,7 +1190,13 @@ private slots:
         QFETCH(bool, asked);
         QFETCH(bool, leaves);
         QFETCH(bool, saved);
-        for (const bool closing : {true, false}) {
+        // The desktop session's end as the window system tells it, where the user may answer.
+        struct Session : SessionEnd {
+            bool Cancelled = false;
+            bool MayAsk() const override { return true; }
+            void Cancel() override { Cancelled = true; }
+        };
+        for (const QString way : {"closing", "the session's end", "another project"}) {
             BrowseFixture f;
             if (change == "new")
                 QCOMPARE(f.Browse.Load(QString()), BrowseState::ReadyWithoutProject);
@@ -1202,8 +1209,17 @@ private slots:
                 f.Browse.Undo();
             f.Dialogs.SaveAnswers = {Toolkit::SaveAnswer(answer)};
             bool left = false;
-            if (closing) {
-                left = f.Browse.MayClose();
+            if (way == "closing") {
+                left = f.Browse.MayCloseWindow();
+            } else if (way == "the session's end") {
+                Session session;
+                f.Browse.SessionEnds(session);
+                left = !session.Cancelled;
+                // Agreed once: the window then closes without asking again.
+                if (left) {
+                    QVERIFY(f.Browse.MayCloseWindow());
+                    QCOMPARE(f.Dialogs.SaveQuestions.size(), asked ? 1 : 0);
+                }
             } else {
                 f.Dialogs.OpenAnswers = {f.Project()};
                 f.Browse.OpenProject();
@@ -1225,6 +1241,22 @@ private slots:
                 QCOMPARE(f.Dialogs.SaveQuestions.size(), 1);
             }
         }
+    }
+
+    // A session's end that gives no time to answer asks nothing and stops nothing.
+    void aSessionsEndWithoutTimeToAnswerAsksNothing() {
+        struct Session : SessionEnd {
+            bool Cancelled = false;
+            bool MayAsk() const override { return false; }
+            void Cancel() override { Cancelled = true; }
+        } session;
+        BrowseFixture f;
+        f.Start();
+        f.Dialogs.InputAnswers = {"Новый"};
+        f.Browse.Command1Click();
+        f.Browse.SessionEnds(session);
+        QVERIFY(!session.Cancelled);
+        QVERIFY(f.Dialogs.SaveQuestions.isEmpty());
     }
 
     // F2 gives the selected section another name: asked with its name filled in, one step

@@ -190,6 +190,15 @@ public:
 };
 
 // A top-level window, in device-independent pixels.
+// The desktop session's end as the window system tells it to a program: whether the user may
+// be asked now, and the answer that it is not to end yet.
+class SessionEnd {
+public:
+    virtual ~SessionEnd() = default;
+    virtual bool MayAsk() const = 0;
+    virtual void Cancel() = 0;
+};
+
 class Window {
 public:
     virtual ~Window() = default;

@@ -6,6 +6,8 @@
 #include "support.h"
 #include "toolkit.h"
 
+#include <utility>
+
 BrowseHandlers::BrowseHandlers(velmora::Support& support, Toolkit& toolkit, ListBox& topList,
                                PushButton& command2, ModalWindow& editor)
     : Data(support), Dialogs(toolkit), TopList(topList), Command2(command2), Editor(editor),
@@ -14,6 +16,18 @@ BrowseHandlers::BrowseHandlers(velmora::Support& support, Toolkit& toolkit, List
       Files(support, toolkit, topList, Edits) {
     TopList.SetLabels([this](int line) { return SectionLabel(Data.ProjectSections, line); });
     TopList.SetToolTips([this](int line) { return LineToolTip(line); });
+}
+
+void BrowseHandlers::SessionEnds(SessionEnd& session) {
+    if (!session.MayAsk())
+        return;
+    CloseAgreed = MayClose();
+    if (!CloseAgreed)
+        session.Cancel();
+}
+
+bool BrowseHandlers::MayCloseWindow() {
+    return std::exchange(CloseAgreed, false) || MayClose();
 }
 
 void BrowseHandlers::Command1Click() {

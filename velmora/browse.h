@@ -18,6 +18,7 @@ class Toolkit;
 class ListBox;
 class ModalWindow;
 class PushButton;
+class SessionEnd;
 
 // The browse window's handlers: plain logic over the program's data and the toolkit. The
 // window's own steps live here; the table's edits, the find, the image's room and the
@@ -74,6 +75,12 @@ public:
     // The window is to close: changes the file does not hold are offered to be saved first;
     // false where the window is to stay open.
     bool MayClose() { return Files.ChangesKept(); }
+    // The desktop session is to end: where the user may be asked, asked as closing the window
+    // does; Cancel, or a save that failed, keeps the session from ending. Once agreed, the
+    // window closes without asking again.
+    void SessionEnds(SessionEnd& session);
+    // The window's close: true where the session's end agreed to it, or MayClose does.
+    bool MayCloseWindow();
 
     // The image's room, and a line's tooltip.
     void ImageRoom() { Room.Show(); }
@@ -106,4 +113,5 @@ private:
     ImageViewer Viewer;
     CodeTableWindow Table;
     ProjectFiles Files;
+    bool CloseAgreed = false;
 };

@@ -205,12 +205,16 @@ FrmBrowse::FrmBrowse(velmora::Support& support)
 
     // The desktop session's end asks as closing the window does, while the user may answer.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
-        if (!manager.allowsInteraction())
-            return;
-        CloseAgreed = Logic.MayClose();
-        if (!CloseAgreed)
-            manager.cancel();
-        manager.release();
+        // The session manager as the logic sees a session's end.
+        struct Session : SessionEnd {
+            QSessionManager& Manager;
+            explicit Session(QSessionManager& manager) : Manager(manager) {}
+            bool MayAsk() const override { return Manager.allowsInteraction(); }
+            void Cancel() override { Manager.cancel(); }
+        } session(manager);
+        Logic.SessionEnds(session);
+        if (manager.allowsInteraction())
+            manager.release();
     });
 
     Centre();
@@ -248,7 +252,7 @@ void FrmBrowse::closeEvent(QCloseEvent* event) {
     }
     // Changes that the file does not hold are not lost without a word: asked as before
     // another project opens. Cancel, or a save that failed, keeps the window open.
-    if (!CloseAgreed && !Logic.MayClose()) {
+    if (!Logic.MayCloseWindow()) {
         event->ignore();
         return;
     }

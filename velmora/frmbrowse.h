@@ -59,5 +59,4 @@ private:
     BrowseHandlers Logic;
     FrameWatch Framing;
     // The desktop session's end was answered: the close that follows asks nothing again.
-    bool CloseAgreed = false;
 };
