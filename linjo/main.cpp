@@ -11,6 +11,7 @@
 namespace {
 const char Usage[] =
     "Usage: linjo FILE\n"
+    "       linjo --help | --version\n"
     "Joins all lines of FILE into one line, each preceded by a space, and writes it\n"
     "with CR LF to FILE.bin. All arguments are joined by single spaces into one path.\n"
     "Prints \"linjo: PATH: REASON\" on standard error and exits with 1 on failure.\n";

@@ -450,7 +450,10 @@ private slots:
             QCOMPARE(shown["room"].toInt(), 32767 - 23);
             QCOMPARE(shown["table"].toString(),
                      QDir::toNativeSeparators(f.ProgramDir.filePath("Table.dec")));
+            // Numbered from 1, as the plain text numbers them.
+            QCOMPARE(shown["entries"].toArray()[0].toObject()["number"].toInt(), 1);
             const QJsonObject second = shown["entries"].toArray()[1].toObject();
+            QCOMPARE(second["number"].toInt(), 2);
             QCOMPARE(second["offset"].toInt(), 23);
             const QString mark = QStringLiteral("⟨0x1A: ё|е⟩");
             QCOMPARE(second["name"].toString(), shared ? mark + "лка" : QStringLiteral("ёлка"));
@@ -465,6 +468,28 @@ private slots:
         QVERIFY2(plain.data().endsWith("marked: 2 bytes\n"), plain.data().constData());
     }
 
+    // Without a code table, the command line's failure names where the table was looked
+    // for, not the project or the image.
+    void aMissingCodeTableIsNamedByItsPlace() {
+        CompileFixture f;
+        SaveFixtureProject(f);
+        WriteBytes(f.ImageFile(), "not yet\r\n");
+        QFile::remove(f.ProgramDir.filePath("Table.dec"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(f.ProgramDir.filePath("no config")));
+        QBuffer errors, out;
+        errors.open(QIODevice::WriteOnly);
+        out.open(QIODevice::WriteOnly);
+        QCOMPARE(CompileProject(f.ProjectPath(), {}, f.ProgramDir.path(), errors), 1);
+        QCOMPARE(ShowImage(f.ImageFile(), f.ProgramDir.path(), false, out, errors), 1);
+        qunsetenv("XDG_CONFIG_HOME");
+        const QByteArray place =
+            "velmora: " + PathBytes(ShownPath(f.ProgramDir.filePath("Table.dec"))) + ": ";
+        const QList<QByteArray> lines = errors.data().split('\n');
+        QCOMPARE(lines.size(), 3);
+        for (int i = 0; i < 2; ++i)
+            QVERIFY2(lines[i].startsWith(place), lines[i].constData());
+    }
+
     // The arguments: a path of several words, --output and --json where they stand; a file
     // named by all the arguments together is a project to open.
     void theCommandLineIsRead_data() {
@@ -475,7 +500,7 @@ private slots:
         QTest::addColumn<bool>("json");
         const int none = int(CommandLineRun::Kind::None),
                   compile = int(CommandLineRun::Kind::Compile),
-                  show = int(CommandLineRun::Kind::Show);
+                  show = int(CommandLineRun::Kind::Show), usage = int(CommandLineRun::Kind::Usage);
         QTest::newRow("a project") << QStringList{"book.vlp"} << none << ""
                                    << "" << false;
         QTest::newRow("compile") << QStringList{"--compile", "my", "book.vlp"} << compile
@@ -485,11 +510,15 @@ private slots:
             << QStringList{"--compile", "book.vlp", "--output", "out", "x.bin"} << compile
             << "book.vlp"
             << "out x.bin" << false;
-        QTest::newRow("compile nothing") << QStringList{"--compile"} << none << ""
+        QTest::newRow("compile nothing") << QStringList{"--compile"} << usage << ""
                                          << "" << false;
         QTest::newRow("compile to nowhere")
-            << QStringList{"--compile", "book.vlp", "--output"} << none << "book.vlp"
+            << QStringList{"--compile", "book.vlp", "--output"} << usage << "book.vlp"
             << "" << false;
+        QTest::newRow("show nothing") << QStringList{"--show"} << usage << ""
+                                      << "" << false;
+        QTest::newRow("show nothing as JSON") << QStringList{"--show", "--json"} << usage << ""
+                                              << "" << true;
         QTest::newRow("show") << QStringList{"--show", "book.bin"} << show << "book.bin"
                               << "" << false;
         QTest::newRow("show as JSON")
@@ -507,7 +536,7 @@ private slots:
         QFETCH(bool, json);
         const CommandLineRun run = RunAskedFor(arguments);
         QCOMPARE(int(run.What), kind);
-        if (kind == int(CommandLineRun::Kind::None))
+        if (kind == int(CommandLineRun::Kind::None) || kind == int(CommandLineRun::Kind::Usage))
             return;
         QCOMPARE(run.File, file);
         QCOMPARE(run.Output, output);

@@ -52,6 +52,12 @@ private slots:
         said.replace("\r\n", "\n");
 #endif
         QVERIFY2(said.startsWith(start), said.constData());
+        // Each line fits a console of 80 columns, and the usage names both options.
+        for (const QByteArray& line : said.split('\n'))
+            QVERIFY2(QString::fromUtf8(line).size() <= 80, line.constData());
+        QVERIFY2(option != "--help" || (said.contains("--help") && said.contains("--version")) ||
+                     !program.contains("velmora"),
+                 said.constData());
         QVERIFY2(option != "--help" ||
                      said.contains(QFileInfo(program).completeBaseName().toLatin1()),
                  said.constData());
@@ -60,6 +66,34 @@ private slots:
 
     // Velmora without a display says so in one line and ends with status 1, instead of an
     // abort with Qt's advice to reinstall it.
+    // --compile or --show without the file it needs is an option error: the usage on
+    // standard error and status 2, without a display, and no window.
+    void anOptionWithoutItsFileGivesTheUsage_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("--compile") << QStringList{"--compile"};
+        QTest::newRow("--compile, --output without an image")
+            << QStringList{"--compile", "book.vlp", "--output"};
+        QTest::newRow("--show") << QStringList{"--show"};
+        QTest::newRow("--show --json") << QStringList{"--show", "--json"};
+    }
+    void anOptionWithoutItsFileGivesTheUsage() {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir dir;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(name);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(dir.path());
+        process.start(VELMORA_PATH, arguments);
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 2);
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
+        const QByteArray errors = process.readAllStandardError();
+        QVERIFY2(errors.startsWith("Usage: velmora"), errors.constData());
+    }
+
     // Output that does not reach its file fails the run, as coreutils' tools do: standard
     // output into a full disk ends with status 1 and one line on standard error that says so.
     void aLostStandardOutputFailsTheRun_data() {

@@ -400,8 +400,21 @@ private slots:
         Button(f.Browse, "Command1")->click();
         f.Browse.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.Browse));
-        QTest::keyClick(list, Qt::Key_S, Qt::ControlModifier);
+        // A key of the whole window: with a button focused, as with the list.
+        QPushButton* about = Button(f.Browse, "Command3");
+        about->setFocus();
+        QTest::keyClick(about, Qt::Key_S, Qt::ControlModifier);
         QVERIFY(ReadBytes(f.Project()).contains("New"));
+        WhenModal([](QWidget* modal) {
+            qobject_cast<QInputDialog*>(modal)->setTextValue(QStringLiteral("Second"));
+            qobject_cast<QInputDialog*>(modal)->accept();
+        });
+        Button(f.Browse, "Command1")->click();
+        f.Browse.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.Browse));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(ReadBytes(f.Project()).contains("Second"));
         f.Select(0);
         bool closed = false;
         WhenModal([&](QWidget* modal) {

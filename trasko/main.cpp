@@ -18,11 +18,12 @@ namespace {
 
 const char Usage[] =
     "Usage: trasko FILE\n"
-    "Recodes the first line of FILE through the notebook's code table, Table.dec, and writes\n"
-    "it with CR LF to FILE.bin, showing its progress in a small window, then \"Ok\". All\n"
-    "arguments are joined by single spaces into one path. Without a display it works without\n"
-    "a window. A failure is shown in a message and printed on standard error as\n"
-    "\"trasko: PATH: REASON\"; the exit status is then 1.\n";
+    "       trasko --help | --version\n"
+    "Recodes the first line of FILE through the notebook's code table, Table.dec,\n"
+    "and writes it with CR LF to FILE.bin, showing its progress in a small window,\n"
+    "then \"Ok\". All arguments are joined by single spaces into one path. Without a\n"
+    "display it works without a window. A failure is shown in a message and printed\n"
+    "on standard error as \"trasko: PATH: REASON\"; the exit status is then 1.\n";
 
 } // namespace
 

@@ -33,9 +33,11 @@ int Reported(const QString& path, QIODevice& errors) {
 
 CommandLineRun RunAskedFor(const QStringList& arguments) {
     CommandLineRun run;
-    if (arguments.size() < 2 || platform::NameTaken(arguments.join(QLatin1Char(' '))))
+    if (arguments.isEmpty() || platform::NameTaken(arguments.join(QLatin1Char(' '))))
         return run;
     QStringList words = arguments.mid(1);
+    if (arguments[0] == QLatin1String("--compile") || arguments[0] == QLatin1String("--show"))
+        run.What = CommandLineRun::Kind::Usage;
     if (arguments[0] == QLatin1String("--compile")) {
         const qsizetype output = words.indexOf(QStringLiteral("--output"));
         if (output >= 0) {
@@ -47,7 +49,7 @@ CommandLineRun RunAskedFor(const QStringList& arguments) {
             run.What = CommandLineRun::Kind::Compile;
     } else if (arguments[0] == QLatin1String("--show")) {
         const QString json = QStringLiteral("--json");
-        if (words.first() == json || words.last() == json) {
+        if (!words.isEmpty() && (words.first() == json || words.last() == json)) {
             run.Json = true;
             words.removeAt(words.first() == json ? 0 : words.size() - 1);
         }

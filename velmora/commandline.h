@@ -12,8 +12,9 @@ class QIODevice;
 // What the arguments ask for: a run of the browse window (None), or one of these. The words
 // of a path are joined by single spaces, as every argument of the programs is; where a file
 // has the name of all the arguments together, they name that project instead.
+// Usage: --compile or --show without the file it needs, told by the usage line and status 2.
 struct CommandLineRun {
-    enum class Kind { None, Compile, Show };
+    enum class Kind { None, Compile, Show, Usage };
     Kind What = Kind::None;
     // The project to compile, or the image to show; the image to write where it is given.
     QString File, Output;

@@ -21,17 +21,20 @@ const char Usage[] =
     "Usage: velmora [PROJECT]\n"
     "       velmora --compile PROJECT [--output IMAGE]\n"
     "       velmora --show [--json] IMAGE\n"
-    "Opens the project file PROJECT (.vlp) in the browse window, where its sections are\n"
-    "edited, saved and compiled into the notebook's image. Without PROJECT it asks for the\n"
-    "name of a new project file. All arguments are joined by single spaces into one path.\n"
-    "A project that cannot be read at the start is reported in a message and on standard\n"
-    "error as \"velmora: PATH: REASON\"; the exit status is then 1.\n"
-    "--compile writes the image of PROJECT (beside it, or IMAGE) without a window, as the\n"
-    "compile button does, and prints nothing on success.\n"
-    "--show prints IMAGE read back through the code table, in UTF-8 (as JSON with --json):\n"
-    "each entry's number, offset, name and text, with the bytes that no character or\n"
-    "several characters have marked. Both print \"velmora: PATH: REASON\" on standard\n"
-    "error and exit with 1 on failure.\n";
+    "       velmora --help | --version\n"
+    "Opens the project file PROJECT (.vlp) in the browse window, where its sections\n"
+    "are edited, saved and compiled into the notebook's image. Without PROJECT it\n"
+    "asks for the name of a new project file. All arguments are joined by single\n"
+    "spaces into one path. A project that cannot be read at the start is reported\n"
+    "in a message and on standard error as \"velmora: PATH: REASON\", with status 1.\n"
+    "--compile writes the image of PROJECT (beside it, or IMAGE) without a window,\n"
+    "as the compile button does, and prints nothing on success.\n"
+    "--show prints IMAGE read back through the code table, in UTF-8 (as JSON with\n"
+    "--json): each entry's number, offset, name and text, with the bytes that no\n"
+    "character or several characters have marked.\n"
+    "Both print \"velmora: PATH: REASON\" on standard error and exit with 1 on\n"
+    "failure; without their file, this usage, and 2.\n"
+    "--help prints this, and --version the program's version.\n";
 }
 
 int main(int argc, char** argv) {
@@ -47,6 +50,12 @@ int main(int argc, char** argv) {
     if (const CommandLineRun run = RunAskedFor(platform::Arguments(argc, argv));
         run.What != CommandLineRun::Kind::None) {
         AnswerOnParentConsole();
+        // An option without its file: the usage, as any option error gives it, with no
+        // display needed.
+        if (run.What == CommandLineRun::Kind::Usage) {
+            platform::WriteStandard(platform::Standard::Error, QByteArrayView(Usage));
+            return 2;
+        }
         int qtArgc = 1;
         QCoreApplication app(qtArgc, argv);
         RemoveLeftPartialCopies();
