@@ -85,7 +85,7 @@ QByteArray ReadWholeFile(const QString& path, qint64 memoryBudget) {
     if (file.size() > memoryBudget)
         throw Failure(QCoreApplication::translate("Failure",
                                                   "At %1 bytes the file is larger than the memory "
-                                                  "at hand allows to read")
+                                                  "at hand can take")
                           .arg(file.size()),
                       path);
     QByteArray bytes = file.readAll();

@@ -56,7 +56,7 @@
     </message>
     <message>
         <location filename="../textfile/textfile.cpp" line="86"/>
-        <source>At %1 bytes the file is larger than the memory at hand allows to read</source>
+        <source>At %1 bytes the file is larger than the memory at hand can take</source>
         <translation>Файл размером %1 Б больше, чем позволяет прочесть доступная память</translation>
     </message>
     <message>
@@ -171,6 +171,7 @@
     <message>
         <location filename="../save/replacingfile.cpp" line="22"/>
         <location filename="../textfile/textwriter.cpp" line="33"/>
+        <location filename="../textfile/program.cpp" line="32"/>
         <source>Cannot write: %1</source>
         <translation>Не удаётся записать: %1</translation>
     </message>
