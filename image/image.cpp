@@ -25,9 +25,8 @@ ImageLayout LayoutOf(const Sections& sections) {
     ImageLayout layout;
     const int count = sections.HighestIndex() + 1;
     layout.Starts.reserve(size_t(count));
-    // Per entry the marker, two offset bytes, the name and a space; each character one byte.
     for (int i = 0; i < count; ++i)
-        layout.TableOfContents += 4 + sections[i].Name.size();
+        layout.TableOfContents += EntryBytes(sections[i].Name.size());
     qint64 at = layout.TableOfContents;
     for (int i = 0; i < count; ++i) {
         layout.Starts.push_back(at);
@@ -39,6 +38,20 @@ ImageLayout LayoutOf(const Sections& sections) {
     layout.Texts = at - layout.TableOfContents;
     layout.Total = at + LineEnd.size();
     return layout;
+}
+
+int SectionAt(const Sections& sections, const ImageLayout& layout, qint64 byte) {
+    const int last = sections.HighestIndex();
+    int section = 0;
+    if (byte < layout.TableOfContents) {
+        for (qint64 end = EntryBytes(sections[0].Name.size()); section < last && byte >= end;
+             end += EntryBytes(sections[section].Name.size()))
+            ++section;
+        return section;
+    }
+    while (section < last && layout.Starts[size_t(section + 1)] <= byte)
+        ++section;
+    return section;
 }
 
 QByteArray BuildImage(const Sections& sections, const CodeTable& table) {

@@ -30,6 +30,15 @@ struct ImageLayout {
     int FirstPast = -1;
 };
 ImageLayout LayoutOf(const Sections& sections);
+// The bytes of one entry of the table of contents for a name of `nameLength` characters: the
+// marker, two offset bytes, the name and a space.
+inline constexpr qint64 EntryBytes(qint64 nameLength) {
+    return 4 + nameLength;
+}
+
+// The section (from 0) whose part of the image holds `byte`: its entry in the table of
+// contents, or its text with the separator after it; the last one past them (the CR LF).
+int SectionAt(const Sections& sections, const ImageLayout& layout, qint64 byte);
 
 // The two bytes of an offset value, high byte first; fails for a value outside 0 to 32767.
 QByteArray OffsetBytes(int value);

@@ -1243,6 +1243,36 @@ private slots:
         }
     }
 
+    // A count's noun agrees with its number as Russian has it, in every message.
+    void russianCountsAgreeWithTheirNumbers_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("bytes");
+        QTest::addColumn<QString>("in");
+        QTest::newRow("1") << 1 << "1 байт"
+                           << "1 разделе";
+        QTest::newRow("2") << 2 << "2 байта"
+                           << "2 разделах";
+        QTest::newRow("5") << 5 << "5 байтов"
+                           << "5 разделах";
+        QTest::newRow("11") << 11 << "11 байтов"
+                            << "11 разделах";
+        QTest::newRow("21") << 21 << "21 байт"
+                            << "21 разделе";
+        QTest::newRow("22") << 22 << "22 байта"
+                            << "22 разделах";
+        QTest::newRow("25") << 25 << "25 байтов"
+                            << "25 разделах";
+        QTest::newRow("111") << 111 << "111 байтов"
+                             << "111 разделах";
+    }
+    void russianCountsAgreeWithTheirNumbers() {
+        QFETCH(int, count);
+        QFETCH(QString, bytes);
+        QFETCH(QString, in);
+        QCOMPARE(RussianCount(count, "байт", "байта", "байтов"), bytes);
+        QCOMPARE(RussianIn(count, "разделе", "разделах"), in);
+    }
+
     // A session's end that gives no time to answer asks nothing and stops nothing.
     void aSessionsEndWithoutTimeToAnswerAsksNothing() {
         struct Session : SessionEnd {
@@ -1695,10 +1725,10 @@ private slots:
         QTest::newRow("room left") << 5 << QStringLiteral("Свободно до предела 32767: 32731 байт");
         // The last text starting at byte 32767 exactly: none left, and still compiled.
         QTest::newRow("the last text at the limit")
-            << 32736 << QStringLiteral("Свободно до предела 32767: 0 байт");
+            << 32736 << QStringLiteral("Свободно до предела 32767: 0 байтов");
         QTest::newRow("past the limit")
             << 33000
-            << QStringLiteral("Больше предела 32767 на 264 байт; первый раздел за "
+            << QStringLiteral("Больше предела 32767 на 264 байта; первый раздел за "
                               "пределом: 2 «Part»");
     }
     void theImagesRoomIsShownWithoutWriting() {
@@ -1713,9 +1743,11 @@ private slots:
         // Each text and a separator: 5 + 1, 0 + 1 and the first text + 1.
         const int texts = firstText + 8, image = 24 + texts + 2;
         QCOMPARE(lines.value(0), QStringLiteral("Разделов: 3"));
-        QCOMPARE(lines.value(1), QStringLiteral("Оглавление: 24 байт"));
-        QCOMPARE(lines.value(2), QStringLiteral("Тексты: %1 байт").arg(texts));
-        QCOMPARE(lines.value(3), QStringLiteral("Образ: %1 байт").arg(image));
+        QCOMPARE(lines.value(1), QStringLiteral("Оглавление: 24 байта"));
+        QCOMPARE(lines.value(2),
+                 QStringLiteral("Тексты: %1").arg(RussianCount(texts, "байт", "байта", "байтов")));
+        QCOMPARE(lines.value(3),
+                 QStringLiteral("Образ: %1").arg(RussianCount(image, "байт", "байта", "байтов")));
         QCOMPARE(lines.value(4), last);
         QCOMPARE(f.Dialogs.Messages[0].Title, QStringLiteral("Размер образа"));
         QCOMPARE(f.Dialogs.Messages[0].Kind, Icon::Information);

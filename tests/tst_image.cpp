@@ -468,6 +468,27 @@ private slots:
         QVERIFY2(plain.data().endsWith("marked: 2 bytes\n"), plain.data().constData());
     }
 
+    // Each byte of an image belongs to one section: its entry (the marker, two offset bytes,
+    // the name and a space), or its text with the separator after it; the CR LF to the last.
+    // Sections "A" and "BB" with texts "xy" and "z": entries at 0 and 5, texts at 11 and 14.
+    void eachByteBelongsToItsSection_data() {
+        QTest::addColumn<int>("byte");
+        QTest::addColumn<int>("section");
+        for (const auto& [byte, section] :
+             {std::pair{0, 0}, {4, 0}, {5, 1}, {10, 1}, {11, 0}, {13, 0}, {14, 1}, {17, 1}})
+            QTest::addRow("byte %d", byte) << byte << section;
+    }
+    void eachByteBelongsToItsSection() {
+        QFETCH(int, byte);
+        QFETCH(int, section);
+        CompileFixture f;
+        f.Fill({"A", "BB"}, {"xy", "z"});
+        const ImageLayout layout = LayoutOf(f.Table);
+        QCOMPARE(layout.TableOfContents, 11);
+        QCOMPARE(layout.Starts, (std::vector<qint64>{11, 14}));
+        QCOMPARE(SectionAt(f.Table, layout, byte), section);
+    }
+
     // Without a code table, the command line's failure names where the table was looked
     // for, not the project or the image.
     void aMissingCodeTableIsNamedByItsPlace() {

@@ -26,20 +26,19 @@ void ImageRoom::Show() {
     const ImageLayout layout = LayoutOf(sections);
     // What must fit: the table of contents and every text's start.
     const qint64 reach = std::max(layout.TableOfContents, layout.Starts.back());
+    const auto bytes = [](qint64 count) { return RussianCount(count, "байт", "байта", "байтов"); };
     QString text =
-        QStringLiteral("Разделов: %1\nОглавление: %2 байт\nТексты: %3 байт\nОбраз: %4 байт\n")
+        QStringLiteral("Разделов: %1\nОглавление: %2\nТексты: %3\nОбраз: %4\n")
             .arg(sections.HighestIndex() + 1)
-            .arg(layout.TableOfContents)
-            .arg(layout.Texts)
-            .arg(layout.Total);
+            .arg(bytes(layout.TableOfContents), bytes(layout.Texts), bytes(layout.Total));
     if (reach <= ImageLimit)
-        text += QStringLiteral("Свободно до предела %1: %2 байт")
+        text += QStringLiteral("Свободно до предела %1: %2")
                     .arg(ImageLimit)
-                    .arg(ImageLimit - reach);
+                    .arg(bytes(ImageLimit - reach));
     else
-        text += QStringLiteral("Больше предела %1 на %2 байт; первый раздел за пределом: %3 «%4»")
+        text += QStringLiteral("Больше предела %1 на %2; первый раздел за пределом: %3 «%4»")
                     .arg(ImageLimit)
-                    .arg(reach - ImageLimit)
+                    .arg(bytes(reach - ImageLimit))
                     .arg(layout.FirstPast + 1)
                     .arg(sections[layout.FirstPast].Name);
     Dialogs.MessageBox(text, QStringLiteral("Размер образа"), Icon::Information);

@@ -71,9 +71,7 @@ QString HeadingOf(const Sections& sections, const CodeTable& table, const Invers
         return QStringLiteral("Все знаки будут показаны так, как набраны");
     const qsizetype shown = std::min<qsizetype>(changes.size(), 5);
     return RussianCount(characters, "знак", "знака", "знаков") + QStringLiteral(" в ") +
-           (inSections % 10 == 1 && inSections % 100 != 11
-                ? QString::number(inSections) + QStringLiteral(" разделе")
-                : QString::number(inSections) + QStringLiteral(" разделах")) +
+           RussianIn(inSections, "разделе", "разделах") +
            QStringLiteral(" будут показаны иначе: ") + changes.mid(0, shown).join(u", ") +
            (changes.size() > shown ? QStringLiteral(", …") : QString());
 }
@@ -85,18 +83,7 @@ QString Comparison(const QByteArray& file, const QByteArray& image, const Sectio
     qsizetype at = 0;
     while (at < file.size() && at < image.size() && file[at] == image[at])
         ++at;
-    const ImageLayout layout = LayoutOf(sections);
-    int section = 0;
-    if (at < layout.TableOfContents) {
-        for (qint64 entry = 0; section < sections.HighestIndex(); ++section) {
-            entry += 4 + sections[section].Name.size();
-            if (at < entry)
-                break;
-        }
-    } else {
-        while (section < sections.HighestIndex() && layout.Starts[size_t(section + 1)] <= at)
-            ++section;
-    }
+    const int section = SectionAt(sections, LayoutOf(sections), at);
     return QStringLiteral("отличается с байта %1, раздел %2 «%3»")
         .arg(at)
         .arg(section + 1)
@@ -110,7 +97,8 @@ void ImageViewer::Show() {
     try {
         table = LoadCodeTable(Data.ProgramFolder);
     } catch (...) {
-        const Failure failure = CaughtFailure(Data.ProgramFolder + QStringLiteral("/Table.dec"));
+        const Failure failure =
+            CaughtFailure(Data.ProgramFolder + QLatin1Char('/') + CodeTableFileName);
         ShowFileError(Dialogs, failure.path(), failure.reason());
         return;
     }

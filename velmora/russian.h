@@ -12,3 +12,9 @@ inline QString RussianCount(qint64 count, const char* one, const char* few, cons
                                                                                         : many;
     return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(word);
 }
+
+// A count in the prepositional case, after "в": 1 (21, 101) разделе, every other разделах.
+inline QString RussianIn(qint64 count, const char* one, const char* other) {
+    const bool single = count % 10 == 1 && count % 100 != 11;
+    return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(single ? one : other);
+}
