@@ -48,6 +48,9 @@ bool MakeSocket(const QString& path) {
 }
 #endif
 
+// Where a child of this test is to write a line on each standard stream and be killed.
+constexpr char WriteAndDie[] = "VELMORA_TEST_WRITE_AND_DIE";
+
 // Where a child of this test is to say the argument it was started with.
 constexpr char SayArgument[] = "VELMORA_TEST_SAY_ARGUMENT";
 
@@ -656,6 +659,22 @@ private slots:
 #endif
     }
 
+    // A line written on a standard stream has left the program once the write returns: a
+    // program killed right after it (a logout, a kill) loses none, even into a pipe.
+    void aLineWrittenSurvivesAKillRightAfter() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(WriteAndDie, "1");
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished());
+        QByteArray out = child.readAllStandardOutput(), errors = child.readAllStandardError();
+        out.replace("\r\n", "\n");
+        errors.replace("\r\n", "\n");
+        QCOMPARE(out, QByteArray("out line\n"));
+        QCOMPARE(errors, QByteArray("error line\n"));
+    }
+
     // "--help" and "--version" alone are questions to the program, unless a file has that
     // name: then they name the file, as every other argument does.
     void helpAndVersionAreAnsweredWhereNoFileHasTheirName_data() {
@@ -708,6 +727,11 @@ private slots:
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsSet(WriteAndDie)) {
+        platform::WriteStandard(platform::Standard::Output, "out line\n");
+        platform::WriteStandard(platform::Standard::Error, "error line\n");
+        platform::KillThisProcess();
+    }
     if (qEnvironmentVariableIsSet(SayArgument)) {
         const QByteArray said = CommandLineArgument(argc, argv).toUtf8();
         return std::fwrite(said.data(), 1, size_t(said.size()), stdout) == size_t(said.size()) ? 0
