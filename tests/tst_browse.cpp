@@ -587,9 +587,13 @@ private slots:
         QCOMPARE(f.Browse.Load(QString()), BrowseState::ReadyWithoutProject);
         f.Browse.Command4Click(); // dialog cancelled again: nothing changes
         QCOMPARE(f.Data.ProjectPath, QString());
+        // Over a file that is there: the dialog asked before it is replaced, and nothing
+        // takes it for another program's change.
+        WriteBytes(f.Project(), ThreeSections);
         f.Dialogs.DialogAnswers = {f.Project()};
         f.Browse.Command4Click();
         QCOMPARE(f.Data.ProjectPath, f.Project());
+        QVERIFY(f.Dialogs.ChoiceQuestions.isEmpty());
         QCOMPARE(ReadBytes(f.Project()), QByteArray("0\r\n00000\r\n\r\n"));
         QCOMPARE(f.Dialogs.DialogFolders.size(), 3);
     }
@@ -1475,23 +1479,30 @@ private slots:
     }
 
     // F3 from one of two sections alike goes on to the other, not to the same one again,
-    // and round; Shift+F3 with no current line starts from the last line.
+    // and round; from the other one, not found yet, it finds that one first. Shift+F3 with no
+    // current line starts from the last line.
     void findGoesOnFromWhereItStands_data() {
+        QTest::addColumn<QString>("sought");
         QTest::addColumn<int>("current");
         QTest::addColumn<bool>("backwards");
         QTest::addColumn<QList<int>>("found");
-        QTest::newRow("F3 from the first of two alike") << 0 << false << QList<int>{1, 0};
-        QTest::newRow("Shift+F3 with no current line") << -1 << true << QList<int>{1, 0};
-        QTest::newRow("F3 with no current line") << -1 << false << QList<int>{0, 1};
+        QTest::newRow("F3 from the first of two alike") << "same" << 0 << false << QList<int>{1, 0};
+        QTest::newRow("F3 from the second of two alike, not found yet")
+            << "same" << 1 << false << QList<int>{1, 0};
+        QTest::newRow("Shift+F3 with no current line") << "same" << -1 << true << QList<int>{1, 0};
+        QTest::newRow("Shift+F3 with no current line, the last line matching")
+            << "e" << -1 << true << QList<int>{2, 1};
+        QTest::newRow("F3 with no current line") << "same" << -1 << false << QList<int>{0, 1};
     }
     void findGoesOnFromWhereItStands() {
+        QFETCH(QString, sought);
         QFETCH(int, current);
         QFETCH(bool, backwards);
         QFETCH(QList<int>, found);
         BrowseFixture f;
         WriteBytes(f.Project(), "2\r\n00000Same\r\nA\r\n00004Same\r\nA\r\n00008\r\nEnd\r\n");
         QCOMPARE(f.Browse.Load(f.Project()), BrowseState::Ready);
-        f.Dialogs.InputAnswers = {"same"};
+        f.Dialogs.InputAnswers = {sought};
         f.Browse.Find();
         QCOMPARE(f.List.Selected, 0);
         f.List.Selected = f.List.Current = current;

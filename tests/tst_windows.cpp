@@ -1216,7 +1216,16 @@ private slots:
         QCOMPARE(desc, QStringLiteral("Название раздела"));
     }
 
+    // Enter opens the editor on the selected line: the main keyboard's and the keypad's.
+    void enterOnASelectedLineOpensTheEditor_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("the keypad's Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
     void enterOnASelectedLineOpensTheEditor() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
         WindowFixture f;
         f.Start();
         f.Select(0);
@@ -1225,7 +1234,7 @@ private slots:
             caption = modal->windowTitle();
             modal->close();
         });
-        QTest::keyClick(TopList(f.Browse), Qt::Key_Return);
+        QTest::keyClick(TopList(f.Browse), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(caption, QStringLiteral("Intro (0)"));
     }
 
