@@ -2,11 +2,22 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <utility>
+
+// How many of the waits below are looking for a window now.
+inline int& WaitingForAWindow() {
+    static int waiting = 0;
+    return waiting;
+}
 
 // The control named `name` in `window`, found as the user's tools find it: by its object
 // name. A window without it is a fault of the test's setting, and stops the run.
@@ -23,6 +34,8 @@ template <typename Widget> Widget* Control(const QObject& window, const char* na
 inline QTimer* WhenUp(QWidget* (*find)(), std::function<void(QWidget*)> act) {
     auto* timer = new QTimer;
     timer->setInterval(10);
+    ++WaitingForAWindow();
+    QObject::connect(timer, &QObject::destroyed, [] { --WaitingForAWindow(); });
     QObject::connect(timer, &QTimer::timeout, [timer, find, act] {
         if (QWidget* found = find()) {
             timer->stop();
@@ -32,6 +45,45 @@ inline QTimer* WhenUp(QWidget* (*find)(), std::function<void(QWidget*)> act) {
     });
     timer->start();
     return timer;
+}
+
+// Fails the running test at once where a modal window or a menu stays up that no wait above
+// is there to answer, naming it, and closes it, so that a test that meets a box nobody
+// answers fails in a second instead of hanging until its time is up. Started once, in a
+// test's initTestCase.
+inline void FailOnUnansweredWindows() {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(250);
+    auto seen = std::make_shared<std::pair<QWidget*, int>>(nullptr, 0);
+    QObject::connect(timer, &QTimer::timeout, [seen] {
+        QWidget* up = QApplication::activeModalWidget();
+        if (!up)
+            up = QApplication::activePopupWidget();
+        if (!up || WaitingForAWindow() > 0) {
+            *seen = {nullptr, 0};
+            return;
+        }
+        if (seen->first != up) {
+            *seen = {up, 0};
+            return;
+        }
+        // Up for a second with nobody to answer it.
+        if (++seen->second < 4)
+            return;
+        const auto* box = qobject_cast<QMessageBox*>(up);
+        const QString named =
+            QStringLiteral("%1 «%2»%3")
+                .arg(QString::fromLatin1(up->metaObject()->className()), up->windowTitle(),
+                     box ? QStringLiteral(": ") + box->text() : QString());
+        *seen = {nullptr, 0};
+        QTest::qFail(qPrintable(QStringLiteral("a window nobody answers is up: ") + named),
+                     __FILE__, __LINE__);
+        if (auto* dialog = qobject_cast<QDialog*>(up))
+            dialog->reject();
+        else
+            up->close();
+    });
+    timer->start();
 }
 
 // Runs `act` on the modal window once one is up.

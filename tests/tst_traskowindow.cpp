@@ -19,6 +19,8 @@ class TestTraskoWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { FailOnUnansweredWindows(); }
+
     void progressWindowLayout() {
         QtInfoWindow info;
         info.Show();

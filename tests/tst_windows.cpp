@@ -133,6 +133,8 @@ class TestWindows : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { FailOnUnansweredWindows(); }
+
     void browseWindowLayout() {
         WindowFixture f;
         f.Start();
