@@ -99,6 +99,13 @@ QByteArray BuildImage(const Sections& sections, const CodeTable& table) {
     return image;
 }
 
+QByteArray CompiledImage(Sections& sections, const CodeTable& table,
+                         const std::function<void()>& warn) {
+    if (RecalcOffsets(sections) && warn)
+        warn();
+    return BuildImage(sections, table);
+}
+
 QByteArray OffsetBytes(int value) {
     if (value < 0 || value > Limit)
         Overflow(QCoreApplication::translate("Failure", "The offset %1 lies outside 0 to %2")

@@ -7,6 +7,7 @@
 
 #include <QByteArrayView>
 
+#include <functional>
 #include <vector>
 
 class Sections;
@@ -51,6 +52,13 @@ QString ImagePath(const QString& projectPath);
 // have been recomputed. Fails where the table of contents or a text does not fit the
 // offsets, naming the byte where it starts, or where a character has no code.
 QByteArray BuildImage(const Sections& sections, const CodeTable& table);
+
+// The image of a project as the compile makes it, through `table`: the offsets of `sections`
+// recomputed first, then the image built as BuildImage builds it. Where the offsets passed
+// their field's limit, `warn` is called once before the image is built (the compile's
+// "Error compiling"); the build then fails, naming the first text that does not fit.
+QByteArray CompiledImage(Sections& sections, const CodeTable& table,
+                         const std::function<void()>& warn = {});
 
 // Writes `image` beside the project, replacing any earlier image whole; fails naming it.
 void WriteImage(const QString& projectPath, QByteArrayView image, const QStringList& inputs = {});

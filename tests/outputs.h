@@ -44,11 +44,8 @@ inline QString WriteProject(const QString& folder, const QString&, const QString
 // As the compile does it: the table read, the offsets recomputed, the image built and written.
 inline QString WriteImage(const QString& folder, const QString& program, const QString&) {
     Sections sections = BigProject(600);
-    return FailureOf([&] {
-        const CodeTable table = LoadCodeTable(program);
-        (void)RecalcOffsets(sections);
-        WriteImage(folder + "/book.vlp", BuildImage(sections, table));
-    });
+    return FailureOf(
+        [&] { WriteImage(folder + "/book.vlp", CompiledImage(sections, LoadCodeTable(program))); });
 }
 
 inline QString WriteJoined(const QString& folder, const QString&, const QString& linjo) {

@@ -326,10 +326,9 @@ private slots:
             sections[i].Name = names[i];
             sections[i].Text = QStringLiteral("Текст %1 ").arg(i).repeated(i);
         }
-        (void)RecalcOffsets(sections);
         CodeTable codes;
         std::copy(table.begin(), table.end(), codes.Entries.begin());
-        const QByteArray image = BuildImage(sections, codes);
+        const QByteArray image = CompiledImage(sections, codes);
         const ImageContents contents = ReadImage(image, codes.Entries[' ']);
         const ImageLayout layout = LayoutOf(sections);
         QCOMPARE(contents.Size, image.size());

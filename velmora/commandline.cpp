@@ -66,9 +66,7 @@ int CompileProject(const QString& project, const QString& output, const QString&
         // Read as the load step reads it, and compiled as the window's compile does.
         Sections sections;
         LoadProject(sections, project);
-        const CodeTable table = LoadCodeTable(programFolder);
-        (void)RecalcOffsets(sections);
-        const QByteArray image = BuildImage(sections, table);
+        const QByteArray image = CompiledImage(sections, LoadCodeTable(programFolder));
         // Never over the project, nor the table the image was made with.
         const QStringList read{project, CodeTablePath(programFolder)};
         if (output.isEmpty())

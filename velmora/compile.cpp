@@ -19,9 +19,11 @@ void CompileImage(Sections& sections, const QString& projectPath, const QString&
         ShowFileError(toolkit, failure.path(), failure.reason());
         return;
     }
-    RecalcOffsetsAndWarn(sections, toolkit);
     try {
-        WriteImage(projectPath, BuildImage(sections, table), {CodeTablePath(programFolder)});
+        const QByteArray image = CompiledImage(sections, table, [&] {
+            toolkit.MessageBox(QStringLiteral("Error compiling"), QString(), Icon::None);
+        });
+        WriteImage(projectPath, image, {CodeTablePath(programFolder)});
     } catch (...) {
         const Failure failure = CaughtFailure();
         toolkit.MessageBox(QStringLiteral("Ошибка переполнения, слишком много данных"),

@@ -104,10 +104,9 @@ void ImageViewer::Show() {
     }
     // The offsets as the compile would make them, in a copy: the project keeps its own.
     Sections sections = Data.ProjectSections;
-    (void)RecalcOffsets(sections);
     QByteArray image;
     try {
-        image = BuildImage(sections, table);
+        image = CompiledImage(sections, table);
     } catch (...) {
         Dialogs.MessageBox(QStringLiteral("Ошибка переполнения, слишком много данных"),
                            QStringLiteral("Ошибка"), Icon::Critical, CaughtFailure().message());

@@ -61,10 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (qsizetype i = 0; i < lines.size() || sections.HighestIndex() < 0; i += 2)
         AppendSection(sections,
                       Section{FromCodePage(lines.value(i + 1)), 0, FromCodePage(lines.value(i))});
-    (void)RecalcOffsets(sections);
     QByteArray image;
     try {
-        image = BuildImage(sections, table);
+        image = CompiledImage(sections, table);
     } catch (const std::exception&) {
         return 0; // past the format's limits
     }
