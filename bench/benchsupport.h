@@ -32,9 +32,7 @@ public:
     }
     QString FolderDialog(const QString&) override { return {}; }
     void ShowImage(const ImageView&, const std::function<std::optional<ImageView>()>&) override {}
-    void ShowCodeTable(const CodeTableView&,
-                       const std::function<CodeTableView(const CodeTableEntries&)>&,
-                       const std::function<void(const CodeTableEntries&)>&) override {}
+    void ShowCodeTable(const CodeTableView&, CodeTableEvents&) override {}
     SaveAnswer AskToSave(const QString&) override { return SaveAnswer::Cancel; }
     Choice Choose(const QString&, const QString&, const QString&) override { return Choice::First; }
 };

@@ -28,18 +28,29 @@ QString UserCodeTableFolder() {
     return platform::UserConfigFolder();
 }
 
+QStringList CodeTablePlaces(const QString& programFolder) {
+    QStringList places{UserCodeTableFolder() + QLatin1Char('/') + CodeTableFileName,
+                       programFolder + QLatin1Char('/') + CodeTableFileName};
+    if (const QString system = platform::SystemConfigFolder();
+        !system.isEmpty() && platform::InstalledProgramsFolder(programFolder))
+        places.append(system + QLatin1Char('/') + CodeTableFileName);
+    return places;
+}
+
 QString CodeTablePath(const QString& programFolder) {
-    // The table beside the programs wins: that is where an installed system keeps it.
-    const QString path = programFolder + QLatin1Char('/') + CodeTableFileName;
-    if (platform::PathExists(path))
-        return path;
-    const QString user = UserCodeTableFolder() + QLatin1Char('/') + CodeTableFileName;
-    if (!platform::PathExists(user))
-        throw Failure(
-            QCoreApplication::translate("Failure", "There is no code table here, nor in %1")
-                .arg(ShownPath(user)),
-            path);
-    return user;
+    const QStringList places = CodeTablePlaces(programFolder);
+    for (const QString& place : places)
+        if (platform::PathExists(place))
+            return place;
+    // Named by the place beside the programs, where a table travels with them.
+    const QString beside = places[1];
+    QStringList others;
+    for (const QString& place : places)
+        if (place != beside)
+            others.append(ShownPath(place));
+    throw Failure(QCoreApplication::translate("Failure", "There is no code table here, nor in %1")
+                      .arg(others.join(QStringLiteral(", "))),
+                  beside);
 }
 
 CodeTable LoadCodeTable(const QString& programFolder) {

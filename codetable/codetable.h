@@ -20,17 +20,24 @@ CodeTable IdentityTable();
 // The name of the code table file in the program folder.
 inline const QString CodeTableFileName = QStringLiteral("Table.dec");
 
-// The folder where a user without root keeps the device's table: "velmora" in the user's
-// configuration folder ($XDG_CONFIG_HOME, by default ~/.config).
+// The folder where each user keeps a device's table of their own: "velmora" in the user's
+// configuration folder ($XDG_CONFIG_HOME, by default ~/.config; on Windows
+// %APPDATA%\Velmora). "Сохранить как…" of the code table window saves there first.
 QString UserCodeTableFolder();
 
-// Where LoadCodeTable reads the table: Table.dec in `programFolder` or, when none lies there,
-// the one in UserCodeTableFolder(). Fails, naming both places, when neither has one.
+// Where LoadCodeTable looks for Table.dec, in this order: the user's own folder, so that a
+// table the user saved is the one the device gets; beside the programs in `programFolder`,
+// as a portable copy keeps it; and, for programs the system's packages installed, the
+// system's configuration (/etc/velmora).
+QStringList CodeTablePlaces(const QString& programFolder);
+
+// The first place of CodeTablePlaces that has a table. Fails, naming the place beside the
+// programs and the others in its reason, where none has.
 QString CodeTablePath(const QString& programFolder);
 
 // Reads the code table from CodeTablePath(programFolder): its first 256 bytes, the rest
 // ignored. Fails, naming the file, when it is unreadable or shorter than 256 bytes, and
-// naming both places when neither has one.
+// naming every place when none has one.
 CodeTable LoadCodeTable(const QString& programFolder);
 
 // Writes `table` as the 256 bytes of a code table file at `path`, replacing what is there

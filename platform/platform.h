@@ -247,6 +247,11 @@ QStringList Arguments(int argc, char** argv);
 // lies: ~/.config/velmora on POSIX systems, %APPDATA%\Velmora on Windows.
 QString UserConfigFolder();
 
+// The system's own folder of configuration for the programs its packages installed, where
+// the package keeps the device's table for every user: /etc/velmora on POSIX systems; none on
+// Windows, whose installer keeps it beside the programs.
+QString SystemConfigFolder();
+
 // The desktop's list of recent files that Velmora merges its projects into, where the
 // desktop keeps one as a file (freedesktop.org's recently-used.xbel); empty where none is.
 QString DesktopRecentList();

@@ -108,6 +108,10 @@ QString UserConfigFolder() {
            QStringLiteral("/velmora");
 }
 
+QString SystemConfigFolder() {
+    return QStringLiteral("/etc/velmora");
+}
+
 QString DesktopRecentList() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/recently-used.xbel");

@@ -137,6 +137,10 @@ QString UserConfigFolder() {
     return found + QStringLiteral("/Velmora");
 }
 
+QString SystemConfigFolder() {
+    return {};
+}
+
 QString DesktopRecentList() {
     return {};
 }

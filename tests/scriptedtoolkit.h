@@ -6,6 +6,9 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+#include <utility>
+
 // One message box as the logic asked for it.
 struct ShownMessage {
     QString Text;
@@ -83,24 +86,19 @@ public:
 
     // The code tables shown, each after the edits made in the window (a code and its new
     // byte; a code of -1 starts from the identity) and the saves asked for in turn.
+    // What the code table window showed, step by step; the steps it is to take (a cell
+    // typed, a button pressed), each giving what it shows next; and whether its close was
+    // agreed to at the end, where a close is in the script.
     QList<CodeTableView> CodeTables;
-    QList<std::pair<int, int>> CodeTableEdits;
-    int CodeTableSaves = 0;
-    void ShowCodeTable(const CodeTableView& view,
-                       const std::function<CodeTableView(const CodeTableEntries&)>& describe,
-                       const std::function<void(const CodeTableEntries&)>& save) override {
+    QList<std::function<CodeTableView(CodeTableEvents&)>> CodeTableSteps;
+    bool CodeTableCloses = true;
+    QList<bool> CodeTableClosed;
+    void ShowCodeTable(const CodeTableView& view, CodeTableEvents& events) override {
         CodeTables.append(view);
-        CodeTableEntries entries = view.Entries;
-        for (const auto& [code, byte] : CodeTableEdits) {
-            if (code < 0)
-                for (int k = 0; k < 256; ++k)
-                    entries[size_t(k)] = static_cast<unsigned char>(k);
-            else
-                entries[size_t(code)] = static_cast<unsigned char>(byte);
-            CodeTables.append(describe(entries));
-        }
-        for (int i = 0; i < CodeTableSaves; ++i)
-            save(entries);
+        for (const auto& step : std::exchange(CodeTableSteps, {}))
+            CodeTables.append(step(events));
+        if (CodeTableCloses)
+            CodeTableClosed.append(events.MayClose());
     }
 
     SaveAnswer AskToSave(const QString& question) override {

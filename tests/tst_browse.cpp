@@ -17,6 +17,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -1665,55 +1666,65 @@ private slots:
     // byte, the codes that share a byte, and the project's characters on them with their
     // uses; an edit is shown anew, and "Сохранить как…" writes the 256 bytes where the user
     // says, from the user's configuration folder. Without a table, the identity, and why.
+    // The window says which table is in use and where; an edit shows at once what it shares;
+    // saved into the user's own folder (the dialog's first offer), the table is the one the
+    // programs use from then on, and the window says so; saved elsewhere, it says it will not
+    // be used, and which one is.
     void theCodeTableIsShownEditedAndSaved_data() {
-        QTest::addColumn<bool>("found");
-        QTest::newRow("the table beside the programs") << true;
-        QTest::newRow("none to be found") << false;
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<bool>("savedWhereUsed");
+        QTest::newRow("beside the programs, saved where it is used") << "beside" << true;
+        QTest::newRow("beside the programs, saved elsewhere") << "beside" << false;
+        QTest::newRow("the user's own, saved over it") << "user's" << true;
+        QTest::newRow("none to be found, saved where it is used") << "none" << true;
     }
     void theCodeTableIsShownEditedAndSaved() {
-        QFETCH(bool, found);
+        QFETCH(QString, found);
+        QFETCH(bool, savedWhereUsed);
         BrowseFixture f;
         f.Start();
         const QString tablePath = f.Data.ProgramFolder + "/Table.dec";
         QByteArray table = AllBytes();
         // "o" (0x6F) on the byte of "l" (0x6C): "Intro", "Hello" and "World" have them.
         table['o'] = 'l';
-        if (found)
-            WriteCodeTable(f.Data.ProgramFolder, table);
-        else
-            QFile::remove(tablePath);
+        QFile::remove(tablePath);
         const QString config = f.Dir.filePath("config");
         qputenv("XDG_CONFIG_HOME", PathBytes(config));
-#ifdef Q_OS_WIN
-        // Windows keeps the user's own table in the roaming application data, whatever
-        // XDG_CONFIG_HOME says.
+        const auto restore = qScopeGuard([] { qunsetenv("XDG_CONFIG_HOME"); });
         const QString userFolder = UserCodeTableFolder();
-        // The dialog's answer, away from the real user's folder.
-        const QString saved = f.Dir.filePath("Table.dec");
-#else
-        const QString userFolder = config + "/velmora";
-        const QString saved = userFolder + "/Table.dec";
+#ifdef Q_OS_WIN
+        if (found != "beside" || savedWhereUsed)
+            QSKIP("the user's folder is Windows' own (%APPDATA%), which a test cannot move");
 #endif
+        const QString userTable = userFolder + "/Table.dec";
+        if (found == "beside")
+            WriteCodeTable(f.Data.ProgramFolder, table);
+        if (found == "user's") {
+            QVERIFY(QDir().mkpath(userFolder));
+            WriteBytes(userTable, table);
+        }
+        const QString used = found == "beside" ? tablePath : userTable;
+        const QString saved = savedWhereUsed ? userTable : f.Dir.filePath("device.dec");
         // The letter "o" put back on a byte of its own, then saved.
-        f.Dialogs.CodeTableEdits = {{'o', 0x6F}};
-        f.Dialogs.CodeTableSaves = 1;
+        f.Dialogs.CodeTableSteps = {
+            [](CodeTableEvents& events) { return events.Typed('o', "o 6F"); },
+            [](CodeTableEvents& events) { return events.SaveAs(); }};
         f.Dialogs.DialogAnswers = {saved};
         f.Browse.ShowCodeTable();
-        qunsetenv("XDG_CONFIG_HOME");
-        QCOMPARE(f.Dialogs.CodeTables.size(), 2);
+        QCOMPARE(f.Dialogs.CodeTables.size(), 3);
         const CodeTableView& shown = f.Dialogs.CodeTables[0];
         QCOMPARE(shown.Characters.size(), 256);
         QCOMPARE(shown.Characters[0xC0], QStringLiteral("А"));
         QCOMPARE(shown.Characters[0xB8], QStringLiteral("ё"));
-        if (found) {
-            QCOMPARE(shown.Source, "Таблица из " + ShownPath(tablePath));
+        if (found != "none") {
+            QCOMPARE(shown.Source, "Используется таблица из " + ShownPath(used));
             QCOMPARE(shown.Entries['o'], uchar('l'));
             QVERIFY(shown.Shared['o'] && shown.Shared['l'] && !shown.Shared['a']);
             QCOMPARE(shown.Usage,
-                     QStringLiteral("Знаки проекта на общих байтах: «l» (3), «o» (3)"));
+                     QStringLiteral("Знаки проекта на общих байтах: «l» — 3 раза, «o» — 3 раза"));
         } else {
             QVERIFY2(shown.Source.startsWith("Таблица не прочитана: " + ShownPath(tablePath)) &&
-                         shown.Source.contains(ShownPath(userFolder + "/Table.dec")) &&
+                         shown.Source.contains(ShownPath(userTable)) &&
                          shown.Source.endsWith("; показана тождественная"),
                      qPrintable(shown.Source));
             QCOMPARE(shown.Entries['o'], uchar('o'));
@@ -1724,8 +1735,117 @@ private slots:
         QCOMPARE(edited.Usage, QStringLiteral("Все знаки проекта книжка покажет различимо"));
         QCOMPARE(f.Dialogs.DialogFolders, QStringList{userFolder + "|Кодовая таблица|*.dec"});
         QCOMPARE(ReadBytes(saved), AllBytes());
-        // The table that was read stays as it was.
-        QCOMPARE(ReadBytes(tablePath), found ? table : QByteArray("<missing>"));
+        const CodeTableView& after = f.Dialogs.CodeTables[2];
+        if (savedWhereUsed) {
+            QCOMPARE(after.Said,
+                     "Таблица сохранена в " + ShownPath(saved) + " и теперь используется");
+            QCOMPARE(after.Source, "Используется таблица из " + ShownPath(saved));
+            QCOMPARE(CodeTablePath(f.Data.ProgramFolder), userTable);
+        } else {
+            QCOMPARE(after.Said, "Таблица сохранена в " + ShownPath(saved) +
+                                     ", но использоваться не будет: используется таблица из " +
+                                     ShownPath(used));
+        }
+        // Saved: the close asks nothing.
+        QCOMPARE(f.Dialogs.CodeTableClosed, QList<bool>{true});
+        QVERIFY(f.Dialogs.SaveQuestions.isEmpty());
+        if (found == "beside")
+            QCOMPARE(ReadBytes(tablePath), table);
+    }
+
+    // Closing the window over edits not saved asks, as closing a project does: Save saves
+    // (and a save cancelled keeps the window), Discard closes, Cancel keeps it open. A start
+    // from the identity table, which changes all 256 entries at once, asks first where there
+    // are edits; Cancel keeps them. A typed cell that names no byte changes nothing, and says
+    // so.
+    void anEditedCodeTableIsNotLostWithoutAWord_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("dialogAnswered");
+        QTest::addColumn<bool>("closes");
+        const int save = int(Toolkit::SaveAnswer::Save),
+                  discard = int(Toolkit::SaveAnswer::Discard),
+                  cancel = int(Toolkit::SaveAnswer::Cancel);
+        QTest::newRow("saved") << save << true << true;
+        QTest::newRow("its save cancelled") << save << false << false;
+        QTest::newRow("not saved") << discard << false << true;
+        QTest::newRow("cancelled") << cancel << false << false;
+    }
+    void anEditedCodeTableIsNotLostWithoutAWord() {
+        QFETCH(int, answer);
+        QFETCH(bool, dialogAnswered);
+        QFETCH(bool, closes);
+        BrowseFixture f;
+        f.Start();
+        WriteCodeTable(f.Data.ProgramFolder, AllBytes());
+        const QString saved = f.Dir.filePath("device.dec");
+        f.Dialogs.CodeTableSteps = {
+            [](CodeTableEvents& events) { return events.Identity(); },
+            [](CodeTableEvents& events) { return events.Typed(0xE5, "zz"); },
+            [](CodeTableEvents& events) { return events.Typed(0xB8, "ё E5"); },
+            [](CodeTableEvents& events) { return events.Identity(); },
+            [](CodeTableEvents& events) { return events.Identity(); }};
+        f.Dialogs.Choices = {Toolkit::Choice::First, Toolkit::Choice::Second};
+        f.Dialogs.SaveAnswers = {Toolkit::SaveAnswer(answer)};
+        if (dialogAnswered)
+            f.Dialogs.DialogAnswers = {saved};
+        qputenv("XDG_CONFIG_HOME", PathBytes(f.Dir.filePath("config")));
+        f.Browse.ShowCodeTable();
+        qunsetenv("XDG_CONFIG_HOME");
+        const QList<CodeTableView>& views = f.Dialogs.CodeTables;
+        QCOMPARE(views.size(), 6);
+        // The identity of an unedited table asks nothing; a cell that names no byte says so.
+        QCOMPARE(views[1].Entries, views[0].Entries);
+        QCOMPARE(views[2].Entries, views[0].Entries);
+        QVERIFY2(views[2].Said.contains("«zz» — не байт"), qPrintable(views[2].Said));
+        QCOMPARE(views[3].Entries[0xB8], uchar(0xE5));
+        QVERIFY(views[3].Source.endsWith(", изменена"));
+        // Asked: Cancel (Return's answer) keeps the edit; Replace takes the identity.
+        QCOMPARE(views[4].Entries[0xB8], uchar(0xE5));
+        QCOMPARE(views[5].Entries[0xB8], uchar(0xB8));
+        QCOMPARE(f.Dialogs.ChoiceQuestions.size(), 2);
+        QVERIFY(f.Dialogs.ChoiceQuestions[0].endsWith("|Отмена|Заменить"));
+        // Back to the identity, the table read: nothing to ask at the close. Edited again:
+        f.Dialogs.CodeTables.clear();
+        f.Dialogs.ChoiceQuestions.clear();
+        f.Dialogs.CodeTableSteps = {
+            [](CodeTableEvents& events) { return events.Typed(0xB8, "ё E5"); }};
+        qputenv("XDG_CONFIG_HOME", PathBytes(f.Dir.filePath("config")));
+        f.Browse.ShowCodeTable();
+        qunsetenv("XDG_CONFIG_HOME");
+        QCOMPARE(f.Dialogs.SaveQuestions, QStringList{"Сохранить изменения таблицы?"});
+        QCOMPARE(f.Dialogs.CodeTableClosed, (QList<bool>{true, closes}));
+        QCOMPARE(ReadBytes(saved), dialogAnswered ? [] {
+            QByteArray table = AllBytes();
+            table[0xB8] = char(0xE5);
+            return table;
+        }()
+                                                  : QByteArray("<missing>"));
+    }
+
+    // Every cell shows its byte, and a character without a glyph by its short name; each
+    // cell's accessible name says its character, its code, its byte, and a shared byte.
+    void theGridNamesEveryCell() {
+        BrowseFixture f;
+        f.Start();
+        QByteArray table = AllBytes();
+        table[0xB8] = char(0xE5);
+        WriteCodeTable(f.Data.ProgramFolder, table);
+        f.Browse.ShowCodeTable();
+        const CodeTableView& view = f.Dialogs.CodeTables[0];
+        QCOMPARE(view.Cells.size(), 256);
+        QCOMPARE(view.Cells[0x00], QStringLiteral("NUL 00"));
+        QCOMPARE(view.Cells[0x09], QStringLiteral("TAB 09"));
+        QCOMPARE(view.Cells[0x0D], QStringLiteral("CR 0D"));
+        QCOMPARE(view.Cells[0x20], QStringLiteral("SP 20"));
+        QCOMPARE(view.Cells[0xC0], QStringLiteral("А C0"));
+        QCOMPARE(view.CellNames[0x00], QStringLiteral("NUL, код 00, байт книжки 00"));
+        QCOMPARE(view.CellNames[0xA0],
+                 QStringLiteral("неразрывный пробел, код A0, байт книжки A0"));
+        QCOMPARE(view.CellNames[0xB8], QStringLiteral("ё, код B8, байт книжки E5, общий байт"));
+        // No cell without something to say for its character.
+        for (const QString& name : view.CellNames)
+            QVERIFY2(name.lastIndexOf(", код ") > 0, qPrintable(name));
+        QVERIFY(view.Legend.contains("двойной щелчок: новый байт в шестнадцатеричном виде"));
     }
 
     // The room box says what the compiler would lay out, and writes nothing.

@@ -70,27 +70,33 @@ private slots:
         QCOMPARE(QFile::exists(path), size >= 0 || kind == "fifo");
     }
 
-    // A table beside the programs wins; a user without root keeps one in the configuration.
-    void theTableBesideTheProgramsWinsOverTheUsers_data() {
+    // The user's own table wins, so that a table the user saved is the one the device gets;
+    // then the one beside the programs, as a portable copy keeps it. Every combination.
+    void theUsersOwnTableWinsOverTheOneBesideThePrograms_data() {
         QTest::addColumn<bool>("besidePrograms");
         QTest::addColumn<bool>("inConfiguration");
         QTest::newRow("beside the programs") << true << false;
-        QTest::newRow("in the configuration") << false << true;
+        QTest::newRow("the user's own") << false << true;
         QTest::newRow("both") << true << true;
         QTest::newRow("neither") << false << false;
     }
-    void theTableBesideTheProgramsWinsOverTheUsers() {
+    void theUsersOwnTableWinsOverTheOneBesideThePrograms() {
         QFETCH(bool, besidePrograms);
         QFETCH(bool, inConfiguration);
 #ifdef Q_OS_WIN
-        QSKIP("the user's folder is Windows' own (%APPDATA%), which a test cannot move");
+        if (inConfiguration)
+            QSKIP("the user's folder is Windows' own (%APPDATA%), which a test cannot move");
 #endif
         QTemporaryDir program, config;
         const QByteArray before = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
         const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", before); });
-        const QString user = config.filePath("velmora/Table.dec");
-        QCOMPARE(UserCodeTableFolder() + "/Table.dec", user);
+        const QString user = UserCodeTableFolder() + "/Table.dec";
+#ifndef Q_OS_WIN
+        QCOMPARE(user, config.filePath("velmora/Table.dec"));
+#endif
+        QCOMPARE(CodeTablePlaces(program.path()),
+                 (QStringList{user, program.filePath("Table.dec")}));
         if (besidePrograms)
             WriteCodeTable(program.path(), ReversedTable());
         if (inConfiguration) {
@@ -101,31 +107,50 @@ private slots:
             const CodeTable table = LoadCodeTable(program.path());
             QVERIFY(besidePrograms || inConfiguration);
             QCOMPARE(QByteArray(reinterpret_cast<const char*>(table.Entries.data()), 256),
-                     besidePrograms ? ReversedTable() : AllBytes());
+                     inConfiguration ? AllBytes() : ReversedTable());
+            QCOMPARE(CodeTablePath(program.path()),
+                     inConfiguration ? user : program.filePath("Table.dec"));
         } catch (const Failure& failure) {
             QVERIFY2(!besidePrograms && !inConfiguration, qPrintable(failure.message()));
             QCOMPARE(failure.path(), program.filePath("Table.dec"));
-            QVERIFY2(failure.reason().contains(user), qPrintable(failure.reason()));
+            QVERIFY2(failure.reason().contains(ShownPath(user)), qPrintable(failure.reason()));
             QVERIFY(!QFile::exists(program.filePath("Table.dec")) && !QFile::exists(user));
         }
     }
 
-    // Installed, the table beside the programs is a link to the system's configuration; once
-    // root has deleted that, each user's own table is taken.
-    void aLinkBesideTheProgramsThatLeadsNowhereLeavesTheUsers() {
+    // Programs that the system's packages installed look in the system's configuration last,
+    // where the package keeps the table for every user; a copy of the programs elsewhere
+    // does not.
+    void installedProgramsLookInTheSystemsConfigurationLast() {
+        const QStringList installed = CodeTablePlaces(QStringLiteral("/usr/lib/velmora"));
 #ifdef Q_OS_WIN
-        QSKIP("the user's folder is Windows' own (%APPDATA%), which a test cannot move");
+        QCOMPARE(installed.size(), 2);
+#else
+        QCOMPARE(installed.size(), 3);
+        QCOMPARE(installed[1], QStringLiteral("/usr/lib/velmora/Table.dec"));
+        QCOMPARE(installed[2], QStringLiteral("/etc/velmora/Table.dec"));
 #endif
+        QTemporaryDir program;
+        QCOMPARE(CodeTablePlaces(program.path()).size(), 2);
+    }
+
+    // Installed, the table beside the programs is a link to the system's configuration; once
+    // root has deleted that, the link is no table, and the failure says where each place is.
+    void aLinkBesideTheProgramsThatLeadsNowhereIsNoTable() {
+#ifdef Q_OS_WIN
+        QSKIP("a link made on Windows is a shortcut, which no file call follows");
+#else
         QTemporaryDir program, config;
         const QByteArray before = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
         const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", before); });
         QVERIFY(QFile::link(program.filePath("deleted/Table.dec"), program.filePath("Table.dec")));
-        QVERIFY(QDir(config.path()).mkdir("velmora"));
-        WriteBytes(config.filePath("velmora/Table.dec"), ReversedTable());
-        const CodeTable table = LoadCodeTable(program.path());
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(table.Entries.data()), 256),
-                 ReversedTable());
+        const std::optional<Failure> failure = Caught([&] { (void)LoadCodeTable(program.path()); });
+        QVERIFY2(failure, "no failure");
+        QCOMPARE(failure->path(), program.filePath("Table.dec"));
+        QVERIFY2(failure->reason().contains(config.filePath("velmora/Table.dec")),
+                 qPrintable(failure->reason()));
+#endif
     }
 
     void everyByteGoesThroughTheTable() {

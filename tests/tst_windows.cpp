@@ -557,6 +557,8 @@ private slots:
             sharedBefore = grid->item(0x6, 0xF)->background().style() != Qt::NoBrush;
             // "o" (0x6F) onto the byte of "l" (0x6C).
             grid->item(0x6, 0xF)->setText(QStringLiteral("o 6C"));
+            // Shown once the edit is committed.
+            QCoreApplication::processEvents();
             sharedAfter = grid->item(0x6, 0xC)->background().style() != Qt::NoBrush &&
                           grid->item(0x6, 0xF)->text() == QStringLiteral("o 6C");
             WhenModal([&](QWidget* dialog) {
@@ -578,6 +580,78 @@ private slots:
         expected['o'] = 'l';
         QCOMPARE(ReadBytes(saved), expected);
         QCOMPARE(ReadBytes(f.Data.ProgramFolder + "/Table.dec"), AllBytes());
+    }
+
+    // The code table window by keyboard alone: Return in the grid presses no button (the
+    // identity resets nothing), F2 edits a cell, Tab leaves the grid for the buttons, each
+    // with its access key, and Space on them saves and closes; each cell has its accessible
+    // name.
+    void theCodeTableWindowWorksByKeyboard() {
+        WindowFixture f;
+        WriteCodeTable(f.Data.ProgramFolder, AllBytes());
+        f.Start();
+        const QString saved = f.Dir.filePath("device.dec");
+        bool stayed = false, leftGrid = false, closed = false;
+        QString edited, spoken;
+        WhenModal([&](QWidget* modal) {
+            auto* grid = modal->findChild<QTableWidget*>(QStringLiteral("Grid"));
+            QVERIFY(grid);
+            spoken = grid->item(0x0, 0x0)->data(Qt::AccessibleTextRole).toString();
+            // The keys go where the focus is, in the active window.
+            modal->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(modal));
+            grid->setFocus();
+            grid->setCurrentCell(0x6, 0xF);
+            QTest::keyClick(grid, Qt::Key_Return);
+            stayed = modal->isVisible() && grid->item(0x6, 0xF)->text() == QStringLiteral("o 6F");
+            // Return may have opened the cell's editor, as it does on some systems: left.
+            if (QApplication::focusWidget() != grid)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            // "o" onto the byte of "l", typed into the cell.
+            QTest::keyClick(grid, Qt::Key_F2);
+            QWidget* editor = QApplication::focusWidget();
+            QVERIFY(editor && editor != grid);
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, QStringLiteral("6C"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_COMPARE(grid->item(0x6, 0xF)->text(), QStringLiteral("o 6C"));
+            edited = grid->item(0x6, 0xF)->text();
+            QVERIFY(modal->isVisible());
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Tab);
+            leftGrid = qobject_cast<QPushButton*>(QApplication::focusWidget()) != nullptr;
+            for (const auto& [name, key] :
+                 {std::pair{"Identity", u'Т'}, {"SaveAs", u'С'}, {"Close", u'З'}})
+                QCOMPARE(modal->findChild<QPushButton*>(QLatin1String(name))->shortcut(),
+                         QKeySequence(Qt::ALT | Qt::Key(key)));
+            WhenModal([&](QWidget* dialog) {
+                auto* files = qobject_cast<QFileDialog*>(dialog);
+                QVERIFY(files);
+                files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(saved);
+                static_cast<QDialog*>(files)->accept();
+            });
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("SaveAs"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            // The window is active again once the dialog has gone, as a window manager makes it.
+            modal->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(modal));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Close"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            closed = !modal->isVisible();
+            if (!closed)
+                modal->close();
+        });
+        QTest::keyClick(TopList(f.Browse), Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(stayed);
+        QCOMPARE(edited, QStringLiteral("o 6C"));
+        QVERIFY(leftGrid);
+        QCOMPARE(spoken, QStringLiteral("NUL, код 00, байт книжки 00"));
+        QByteArray expected = AllBytes();
+        expected['o'] = 'l';
+        QCOMPARE(ReadBytes(saved), expected);
+        QVERIFY(closed);
     }
 
     // A character without a Windows-1251 code is marked in the text as it is typed: a red

@@ -26,9 +26,7 @@ public:
     Choice Choose(const QString& question, const QString& first, const QString& second) override;
     void ShowImage(const ImageView& view,
                    const std::function<std::optional<ImageView>()>& open) override;
-    void ShowCodeTable(const CodeTableView& view,
-                       const std::function<CodeTableView(const CodeTableEntries&)>& describe,
-                       const std::function<void(const CodeTableEntries&)>& save) override;
+    void ShowCodeTable(const CodeTableView& view, CodeTableEvents& events) override;
 
 private:
     QWidget* Parent;

@@ -17,13 +17,33 @@
 enum class Icon { None, Information, Critical };
 
 // A code table for a person: for each Windows-1251 code its character and the device's
-// byte, which codes share their byte with another, where the table was read, and which of
-// the project's characters the notebook cannot tell apart.
+// byte, which codes share their byte with another, which table is in use and where, what
+// the last step did, and which of the project's characters the notebook cannot tell apart.
 struct CodeTableView {
     std::array<unsigned char, 256> Entries{};
     QStringList Characters;
+    // Each cell as shown (its character, a control character by its short name, and the
+    // byte in hex), and as a screen reader says it.
+    QStringList Cells, CellNames;
     QList<bool> Shared;
-    QString Source, Usage;
+    // The table in use; what a cell shows and how to change it; what the last step did,
+    // where it said anything; the project's characters on shared bytes.
+    QString Source, Legend, Said, Usage;
+};
+
+// What the code table window's cells, buttons and close do, decided by the program; each
+// gives what the window shows next.
+class CodeTableEvents {
+public:
+    virtual ~CodeTableEvents() = default;
+    // The text typed into the cell of `code`.
+    virtual CodeTableView Typed(int code, const QString& text) = 0;
+    // "Тождественная".
+    virtual CodeTableView Identity() = 0;
+    // "Сохранить как…".
+    virtual CodeTableView SaveAs() = 0;
+    // The window is to close: false where it is to stay open.
+    virtual bool MayClose() = 0;
 };
 
 // An image read back for a person: each entry's name and text as the notebook gets them,
@@ -83,14 +103,9 @@ public:
     virtual void ShowImage(const ImageView& view,
                            const std::function<std::optional<ImageView>()>& open) = 0;
 
-    // A modal window that shows `view` as a grid the user may edit: each edit, and a start
-    // from the identity table, is shown as `describe` describes the table then; "Сохранить
-    // как…" hands the table to `save`.
-    using CodeTableEntries = std::array<unsigned char, 256>;
-    virtual void
-    ShowCodeTable(const CodeTableView& view,
-                  const std::function<CodeTableView(const CodeTableEntries&)>& describe,
-                  const std::function<void(const CodeTableEntries&)>& save) = 0;
+    // A modal window that shows `view` as a grid the user may edit, and shows after each cell
+    // typed, button pressed or close refused what `events` gives.
+    virtual void ShowCodeTable(const CodeTableView& view, CodeTableEvents& events) = 0;
 
     // A modal question with two buttons named `first` and `second`, the first the default;
     // which was pressed, or None when the box was closed or Escape pressed.
@@ -113,9 +128,7 @@ public:
     SaveAnswer AskToSave(const QString&) override { return SaveAnswer::Cancel; }
     Choice Choose(const QString&, const QString&, const QString&) override { return Choice::None; }
     void ShowImage(const ImageView&, const std::function<std::optional<ImageView>()>&) override {}
-    void ShowCodeTable(const CodeTableView&,
-                       const std::function<CodeTableView(const CodeTableEntries&)>&,
-                       const std::function<void(const CodeTableEntries&)>&) override {}
+    void ShowCodeTable(const CodeTableView&, CodeTableEvents&) override {}
 };
 
 // A list box: single selection, unsorted. Its lines are counted, not held: each line's text
