@@ -15,18 +15,6 @@
 
 namespace {
 
-// UTF-8 where the bytes are valid UTF-8, else Windows-1251, in which every byte is valid.
-QString Decoded(QByteArrayView bytes) {
-    QByteArrayView utf8 = bytes;
-    if (utf8.startsWith("\xEF\xBB\xBF"))
-        utf8 = utf8.sliced(3);
-    // Stateless, so that a sequence cut short at the end counts as an error too.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                     QStringDecoder::Flag::ConvertInitialBom);
-    const QString text = decoder.decode(utf8);
-    return decoder.hasError() ? FromCodePage(bytes) : text;
-}
-
 // The lines joined by single spaces. A CR that ends no line becomes a space as well, as in
 // the editor, since no section's text holds a line break.
 QString JoinedLines(QString text) {
@@ -43,7 +31,7 @@ QString NameOf(const QString& path) {
     const qsizetype dot = name.lastIndexOf('.');
     if (dot > 0)
         name.truncate(dot);
-    return WithoutLineBreaks(Decoded(name));
+    return WithoutLineBreaks(DecodedText(name));
 }
 
 } // namespace
@@ -71,7 +59,7 @@ Section SectionFromTextFile(const QString& path, qint64 memoryBudget) {
         throw Failure(
             QCoreApplication::translate("Failure", "This is not a text file: it holds a NUL byte"),
             path);
-    Section section{JoinedLines(Decoded(bytes)), 0, NameOf(path)};
+    Section section{JoinedLines(DecodedText(bytes)), 0, NameOf(path)};
     // No image holds a text past the offsets' limit, wherever the section stands.
     constexpr qsizetype Longest = std::numeric_limits<qint16>::max();
     if (section.Text.size() > Longest)

@@ -118,6 +118,44 @@ private slots:
         QCOMPARE(FolderEntries(f.Dir.path()), QStringList({name, name + ".bin", "program"}));
     }
 
+    // The first line is read as Velmora's import reads a text file: UTF-8 where its bytes
+    // are valid UTF-8 (a byte-order mark dropped), else Windows-1251; recoded from
+    // Windows-1251. A character without a code there fails, naming it and its place, and
+    // writes nothing.
+    void theFirstLineIsReadAsTheImportReadsIt_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<QString>("reported");
+        // "Привет" in Windows-1251.
+        const QByteArray privet = "\xCF\xF0\xE8\xE2\xE5\xF2";
+        QTest::newRow("UTF-8") << QByteArray("Привет\n") << privet + "\r\n" << QString();
+        QTest::newRow("UTF-8 with a byte-order mark")
+            << QByteArray("\xEF\xBB\xBFПривет\r\n") << privet + "\r\n"
+            << QString();
+        QTest::newRow("Windows-1251") << privet + "\r\n" << privet + "\r\n" << QString();
+        QTest::newRow("ASCII") << QByteArray("plain\r\n") << QByteArray("plain\r\n") << QString();
+        QTest::newRow("a character without a code")
+            << QByteArray("Привет ☺\n") << QByteArray()
+            << QStringLiteral("«☺» (U+263A), character 8 of the first line");
+    }
+    void theFirstLineIsReadAsTheImportReadsIt() {
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, output);
+        QFETCH(QString, reported);
+        TraskoFixture f;
+        WriteCodeTable(f.Program, AllBytes());
+        const QString path = f.Dir.filePath("a.txt");
+        WriteBytes(path, input);
+        QCOMPARE(f.Run(path), reported.isEmpty() ? 0 : 1);
+        if (reported.isEmpty()) {
+            QCOMPARE(ReadBytes(path + ".bin"), output);
+            return;
+        }
+        const QString said = QString::fromUtf8(f.Errors.data());
+        QVERIFY2(said.contains(reported), qPrintable(said));
+        QVERIFY(!QFile::exists(path + ".bin"));
+    }
+
     void theLineEndNeverGoesThroughTheTable() {
         TraskoFixture f;
         QByteArray table = AllBytes();

@@ -110,18 +110,33 @@ QString DescribeChar(char32_t codePoint) {
 
 // Fails, naming the character at `text[i]`, which has no code.
 [[noreturn]] void CharacterWithoutCode(QStringView text, qsizetype i) {
+    throw Failure(
+        QCoreApplication::translate("Failure", "The character %1 has no code in Windows-1251")
+            .arg(CharacterAt(text, i)));
+}
+
+} // namespace
+
+QString CharacterAt(QStringView text, qsizetype i) {
     // Every character of the code page is a single 16-bit one: a pair names a character
     // without a code, and a lone half is named as it is.
     const char16_t c = text[i].unicode();
     char32_t codePoint = c;
     if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
         codePoint = QChar::surrogateToUcs4(c, text[i + 1].unicode());
-    throw Failure(
-        QCoreApplication::translate("Failure", "The character %1 has no code in Windows-1251")
-            .arg(DescribeChar(codePoint)));
+    return DescribeChar(codePoint);
 }
 
-} // namespace
+QString DecodedText(QByteArrayView bytes) {
+    QByteArrayView utf8 = bytes;
+    if (utf8.startsWith("\xEF\xBB\xBF"))
+        utf8 = utf8.sliced(3);
+    // Stateless, so that a sequence cut short at the end counts as an error too.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decoder.decode(utf8);
+    return decoder.hasError() ? FromCodePage(bytes) : text;
+}
 
 QStringDecoder CodePageDecoder() {
     QStringDecoder decoder(CodePageName);

@@ -34,3 +34,11 @@ char* CodePageInto(char* out, QStringView text);
 
 // Bytes to characters: every one of the 256 bytes has its character.
 QString FromCodePage(QByteArrayView bytes);
+
+// A text file's bytes as characters, as a file from another program is read: UTF-8 where
+// the bytes are valid UTF-8 (a leading byte-order mark dropped), else Windows-1251, in which
+// every byte is valid.
+QString DecodedText(QByteArrayView bytes);
+
+// The character at `text[i]` as a message names it: itself and its Unicode number.
+QString CharacterAt(QStringView text, qsizetype i);

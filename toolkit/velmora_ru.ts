@@ -4,42 +4,42 @@
 <context>
     <name>Failure</name>
     <message>
-        <location filename="../codetable/codetable.cpp" line="39"/>
+        <location filename="../codetable/codetable.cpp" line="51"/>
         <source>There is no code table here, nor in %1</source>
         <translation>Здесь нет таблицы кодов, и в %1 тоже</translation>
     </message>
     <message>
-        <location filename="../codetable/codetable.cpp" line="53"/>
+        <location filename="../codetable/codetable.cpp" line="64"/>
         <source>Cannot read the code table: %1</source>
         <translation>Не удаётся прочитать таблицу кодов: %1</translation>
     </message>
     <message>
-        <location filename="../codetable/codetable.cpp" line="58"/>
+        <location filename="../codetable/codetable.cpp" line="69"/>
         <source>The code table holds %1 bytes; it needs 256</source>
         <translation>В таблице кодов %1 байт, а нужно 256</translation>
     </message>
     <message>
-        <location filename="../image/image.cpp" line="62"/>
+        <location filename="../image/image.cpp" line="75"/>
         <source>The table of contents takes %1 bytes; at most %2 fit</source>
         <translation>Оглавление занимает %1 байт, а помещается не больше %2</translation>
     </message>
     <message>
-        <location filename="../image/image.cpp" line="72"/>
+        <location filename="../image/image.cpp" line="85"/>
         <source>The text of section %1 starts at byte %2; at most %3 fit</source>
         <translation>Текст раздела %1 начинается с байта %2, а помещается не больше %3</translation>
     </message>
     <message>
-        <location filename="../image/image.cpp" line="91"/>
+        <location filename="../image/image.cpp" line="111"/>
         <source>The offset %1 lies outside 0 to %2</source>
         <translation>Смещение %1 лежит вне пределов от 0 до %2</translation>
     </message>
     <message>
-        <location filename="../image/image.cpp" line="102"/>
+        <location filename="../image/image.cpp" line="122"/>
         <source>The project has no file yet, and the image is named after it; Save gives the project one</source>
         <translation>У проекта ещё нет файла, а образ называется по нему; кнопка «Сохранить» даёт проекту файл</translation>
     </message>
     <message>
-        <location filename="../image/image.cpp" line="106"/>
+        <location filename="../image/image.cpp" line="126"/>
         <source>The project path %1 is too short to name an image</source>
         <translation>Путь проекта %1 слишком короток, чтобы назвать по нему образ</translation>
     </message>
@@ -120,7 +120,7 @@
         <translation>U+%1 (половина суррогатной пары без второй половины)</translation>
     </message>
     <message>
-        <location filename="../textfile/codepage.cpp" line="120"/>
+        <location filename="../textfile/codepage.cpp" line="114"/>
         <source>The character %1 has no code in Windows-1251</source>
         <translation>У символа %1 нет кода в Windows-1251</translation>
     </message>
@@ -132,13 +132,13 @@
     </message>
     <message>
         <location filename="../platform/platform_unix.cpp" line="34"/>
-        <location filename="../sections/textsection.cpp" line="55"/>
+        <location filename="../sections/textsection.cpp" line="43"/>
         <location filename="../platform/platform_win.cpp" line="67"/>
         <source>This is not a regular file</source>
         <translation>Это не обычный файл</translation>
     </message>
     <message>
-        <location filename="../sections/textsection.cpp" line="59"/>
+        <location filename="../sections/textsection.cpp" line="47"/>
         <source>At %1 bytes the file is too large for a section&apos;s text</source>
         <translation>Файл в %1 байт слишком велик для текста раздела</translation>
     </message>
@@ -148,12 +148,12 @@
         <translation>Не удаётся прочитать: %1</translation>
     </message>
     <message>
-        <location filename="../sections/textsection.cpp" line="72"/>
+        <location filename="../sections/textsection.cpp" line="60"/>
         <source>This is not a text file: it holds a NUL byte</source>
         <translation>Это не текстовый файл: в нём есть байт NUL</translation>
     </message>
     <message>
-        <location filename="../sections/textsection.cpp" line="78"/>
+        <location filename="../sections/textsection.cpp" line="66"/>
         <source>The text has %1 characters; an image holds at most %2</source>
         <translation>В тексте %1 символов; образ вмещает не больше %2</translation>
     </message>
@@ -366,6 +366,16 @@
         <location filename="../save/saverules.cpp" line="163"/>
         <source>Cannot open for writing: %1 is a link of another user (%2); it is not followed, and nothing was written</source>
         <translation>Не удаётся открыть для записи: %1 — ссылка другого пользователя (%2); по ней не переходят, и ничего не записано</translation>
+    </message>
+    <message>
+        <location filename="../trasko/support.cpp" line="45"/>
+        <source>The first line, %1 bytes of UTF-8, takes more than the memory at hand</source>
+        <translation>Первая строка в UTF-8 (%1 Б) требует больше памяти, чем доступно</translation>
+    </message>
+    <message>
+        <location filename="../trasko/support.cpp" line="52"/>
+        <source>The character %1, character %2 of the first line, has no code in Windows-1251</source>
+        <translation>Знак %1 (знак %2 первой строки) не имеет кода в Windows-1251</translation>
     </message>
 </context>
 <context>

@@ -38,7 +38,7 @@ namespace trasko {
 // Trasko's data for its one run, and the procedures that work on it.
 struct Support {
     CodeTable Codes;
-    // The input's first line, without its line end.
+    // The input's first line, without its line end, in Windows-1251.
     QByteArray SourceText;
     // The first line in the notebook's code.
     QByteArray RecodedText;
