@@ -96,41 +96,57 @@ InverseTable InverseOf(const CodeTable& table) {
     InverseTable inverse;
     for (int code = 0; code < 256; ++code)
         inverse.Codes[table.Entries[size_t(code)]].append(char(code));
-    for (int byte = 0; byte < 256; ++byte)
-        if (inverse.Codes[size_t(byte)].size() == 1)
-            inverse.Character[size_t(byte)] = FromCodePage(inverse.Codes[size_t(byte)]).at(0);
+    for (int byte = 0; byte < 256; ++byte) {
+        const QByteArray& codes = inverse.Codes[size_t(byte)];
+        if (codes.isEmpty())
+            continue;
+        // A byte that a character keeps as its own code is that character's, whoever else
+        // shares it: "е" on the byte of "е", with "ё" put there too.
+        const char home = char(byte);
+        const char shown = codes.contains(home) ? home : codes.front();
+        inverse.Character[size_t(byte)] = FromCodePage(QByteArrayView(&shown, 1)).at(0);
+    }
     return inverse;
 }
 
-QString ReadBack(const InverseTable& inverse, QByteArrayView bytes, qsizetype* marked) {
-    ReadBackText back = ReadBackMarked(inverse, bytes);
-    if (marked)
-        *marked += back.Marks.size();
-    return back.Text;
+QString NoCharacterMark(unsigned char byte) {
+    return QStringLiteral("⟨0x") + QString::number(byte, 16).toUpper().rightJustified(2, u'0') +
+           QStringLiteral("⟩");
 }
 
-ReadBackText ReadBackMarked(const InverseTable& inverse, QByteArrayView bytes) {
+QString ReadBack(const InverseTable& inverse, QByteArrayView bytes, qsizetype* marked) {
+    QString text;
+    text.reserve(bytes.size());
+    for (const char b : bytes) {
+        const auto byte = static_cast<unsigned char>(b);
+        const qsizetype sharing = inverse.Codes[byte].size();
+        if (marked && sharing != 1)
+            ++*marked;
+        text += sharing == 0 ? NoCharacterMark(byte) : QString(inverse.Character[byte]);
+    }
+    return text;
+}
+
+ReadBackText ReadBackMarked(const InverseTable& inverse, QByteArrayView bytes,
+                            const QString* typed) {
     ReadBackText back;
     back.Text.reserve(bytes.size());
-    for (const char b : bytes) {
-        const QByteArray& codes = inverse.Codes[static_cast<unsigned char>(b)];
-        if (codes.size() == 1) {
-            back.Text += inverse.Character[static_cast<unsigned char>(b)];
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        const qsizetype sharing = inverse.Codes[byte].size();
+        if (sharing == 0) {
+            const QString mark = NoCharacterMark(byte);
+            back.Marks.append({back.Text.size(), mark.size()});
+            back.Text += mark;
             continue;
         }
-        // What the notebook cannot tell apart, or shows for no character of the user's.
-        QString mark =
-            QStringLiteral("⟨0x") +
-            QString::number(static_cast<unsigned char>(b), 16).toUpper().rightJustified(2, u'0');
-        if (!codes.isEmpty()) {
-            QStringList characters;
-            for (const char code : codes)
-                characters.append(FromCodePage(QByteArrayView(&code, 1)));
-            mark += QStringLiteral(": ") + characters.join(QLatin1Char('|'));
-        }
-        mark += QStringLiteral("⟩");
-        back.Marks.append({back.Text.size(), mark.size()});
-        back.Text += mark;
+        const QChar shown = inverse.Character[byte];
+        // What the notebook shows otherwise than it was typed; without the typed text, what
+        // it cannot tell apart.
+        const bool otherwise = typed ? i < typed->size() && typed->at(i) != shown : sharing > 1;
+        if (otherwise)
+            back.Marks.append({back.Text.size(), 1});
+        back.Text += shown;
     }
     return back;
 }

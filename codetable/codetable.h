@@ -59,18 +59,29 @@ void AppendRecoded(QByteArray& bytes, const CodeTable& table, QStringView text);
 // where characters share it.
 struct InverseTable {
     std::array<QByteArray, 256> Codes;
-    // The character of each byte that one character alone has.
+    // The character each byte reads back as, as the notebook shows it: the one character the
+    // table gives it; for a byte several share, the one at home there (whose own code is the
+    // byte, and that the table keeps on it), else the first of them by code; a null
+    // character where no character becomes the byte.
     std::array<QChar, 256> Character{};
 };
 InverseTable InverseOf(const CodeTable& table);
 
-// The notebook's bytes read back as text: a byte of one character as that character; a
-// byte of none, or one that several characters share, as a mark that says so ("⟨0xA8⟩",
-// "⟨0xA8: Ё|Е⟩"), counted in `marked` where it is given.
+// The mark of a byte that no character becomes, "⟨0xA8⟩", which the notebook shows for no
+// character of the user's.
+QString NoCharacterMark(unsigned char byte);
+
+// The notebook's bytes read back as text: each byte as its character; a byte of none as its
+// mark. `marked`, where it is given, counts the bytes that several characters share or
+// that none has.
 QString ReadBack(const InverseTable& inverse, QByteArrayView bytes, qsizetype* marked = nullptr);
-// The same, with where each mark lies in the text: its start and its length.
+// The same, with where each mark lies in the text, its start and its length: with `typed`
+// (the characters the bytes were made from, one each), each byte that reads back as another
+// character than was typed; without it, each byte that several characters share; and each
+// byte of none.
 struct ReadBackText {
     QString Text;
     QList<std::pair<qsizetype, qsizetype>> Marks;
 };
-ReadBackText ReadBackMarked(const InverseTable& inverse, QByteArrayView bytes);
+ReadBackText ReadBackMarked(const InverseTable& inverse, QByteArrayView bytes,
+                            const QString* typed = nullptr);

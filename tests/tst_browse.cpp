@@ -1596,9 +1596,10 @@ private slots:
         QVERIFY(!f.Command2.IsEnabled);
     }
 
-    // "Образ…" shows the image the project compiles to, read back through the code table:
-    // what the notebook shows otherwise than typed is counted, named and marked; nothing is
-    // written and the project's offsets stay. An image file opened there is held against the
+    // "Образ…" shows the image the project compiles to, read back through the code table as
+    // the notebook shows it: a shared byte as the character at home on it. Only what comes
+    // back otherwise than typed is counted, named and marked; nothing is written and the
+    // project's offsets stay. An image file opened there is held against the
     // project's: the same, or where it first differs.
     void theImageIsShownAsTheNotebookGetsIt_data() {
         QTest::addColumn<QString>("file");
@@ -1624,6 +1625,8 @@ private slots:
         Sections& sections = f.Data.ProjectSections;
         sections[1].Name = QStringLiteral("Ёж");
         sections[1].Text = QStringLiteral("ёлка");
+        // An "е" of its own, which reads back as typed.
+        sections[2].Text = QStringLiteral("лес");
         const QString image = f.Dir.filePath("book.bin");
         if (file == "compiled" || file == "changed") {
             f.Browse.Command5Click();
@@ -1642,17 +1645,25 @@ private slots:
         f.Browse.ShowImage();
         QCOMPARE(f.Dialogs.Images.size(), source.isEmpty() ? 1 : 2);
         const ImageView& view = f.Dialogs.Images[0];
-        QCOMPARE(view.Heading,
-                 QStringLiteral("1 знак в 1 разделе будут показаны иначе: «ё» → «е»"));
+        QCOMPARE(view.Heading, QStringLiteral("«ё» будет показана как «е»: 1 раз в 1 разделе"));
         QCOMPARE(view.Entries.size(), 3);
         QCOMPARE(view.Entries[0].Offset, 22);
         QCOMPARE(view.Entries[1].Offset, 28);
         QCOMPARE(view.Entries[1].Name, QStringLiteral("Ёж"));
-        QCOMPARE(view.Entries[1].Text, QStringLiteral("⟨0xE5: ё|е⟩лка"));
-        QCOMPARE(view.Entries[1].TextMarks, (QList<std::pair<qsizetype, qsizetype>>{{0, 11}}));
+        QCOMPARE(view.Entries[1].Text, QStringLiteral("елка"));
+        QCOMPARE(view.Entries[1].TextMarks, (QList<std::pair<qsizetype, qsizetype>>{{0, 1}}));
+        QCOMPARE(view.Entries[2].Text, QStringLiteral("лес"));
         QVERIFY(view.Entries[0].TextMarks.isEmpty());
-        if (!source.isEmpty())
-            QCOMPARE(f.Dialogs.Images[1].Source, ShownPath(image) + ": " + source);
+        QVERIFY(view.Entries[2].TextMarks.isEmpty());
+        if (!source.isEmpty()) {
+            const ImageView& opened = f.Dialogs.Images[1];
+            QCOMPARE(opened.Source, ShownPath(image) + ": " + source);
+            // Held against the project where it is the project's image; else each shared
+            // byte is marked, as nobody can say what was typed.
+            QCOMPARE(opened.Entries[2].TextMarks,
+                     (file == "compiled" ? QList<std::pair<qsizetype, qsizetype>>{}
+                                         : QList<std::pair<qsizetype, qsizetype>>{{1, 1}}));
+        }
         if (file == "broken")
             CheckFileErrorBox(f.Dialogs.Messages, image, "Not an image of the notebook");
         else

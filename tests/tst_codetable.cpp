@@ -153,6 +153,40 @@ private slots:
 #endif
     }
 
+    // A byte that several characters share reads back as the character at home on it (its
+    // own code is the byte, and the table keeps it there), else as the first by code; only
+    // what comes back otherwise than typed is marked, where the typed text is known.
+    void aSharedByteReadsBackAsTheNotebookShowsIt_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<int>("marked");
+        // "ёлка е": the "ё" typed first, then an "е" of its own.
+        QTest::newRow("ё put on the byte of е") << 0xB8 << 0xE5 << "елка е" << 1;
+        QTest::newRow("е put on the byte of ё") << 0xE5 << 0xB8 << "ёлка ё" << 1;
+    }
+    void aSharedByteReadsBackAsTheNotebookShowsIt() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, read);
+        QFETCH(int, marked);
+        CodeTable table = IdentityTable();
+        table.Entries[size_t(from)] = uchar(to);
+        const InverseTable inverse = InverseOf(table);
+        const QString typed = QStringLiteral("ёлка е");
+        const QByteArray bytes = RecodeText(table, typed);
+        QCOMPARE(ReadBack(inverse, bytes), read);
+        QCOMPARE(ReadBackMarked(inverse, bytes, &typed).Marks.size(), marked);
+        // Without the typed text, every shared byte is marked.
+        QCOMPARE(ReadBackMarked(inverse, bytes).Marks.size(), 2);
+        // Neither at home, on a byte whose own character went elsewhere: the first by code.
+        table.Entries[0xB8] = table.Entries[0xE5] = 0x1A;
+        table.Entries[0x1A] = 0x1B;
+        QCOMPARE(ReadBack(InverseOf(table), RecodeText(table, typed)), QStringLiteral("ёлка ё"));
+        // A byte that no character has is marked in the text.
+        QCOMPARE(ReadBack(InverseOf(table), QByteArray("\xE5")), QStringLiteral("⟨0xE5⟩"));
+    }
+
     void everyByteGoesThroughTheTable() {
         CodeTable table;
         for (int i = 0; i < 256; ++i)

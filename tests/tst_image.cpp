@@ -431,7 +431,9 @@ private slots:
         QCOMPARE(compiled, ReadBytes(f.ImageFile()));
 
         // The reversed table gives every character a byte of its own: nothing marked. A
-        // table where "ё" and "е" share a byte marks each "ё" and "е".
+        // table where "ё" and "е" share a byte reads that byte back as the first of them (no
+        // character is at home on it), and tells each such byte beside the text, with the
+        // device's bytes.
         for (const bool shared : {false, true}) {
             if (shared) {
                 QByteArray table = ReversedTable();
@@ -454,15 +456,29 @@ private slots:
             const QJsonObject second = shown["entries"].toArray()[1].toObject();
             QCOMPARE(second["number"].toInt(), 2);
             QCOMPARE(second["offset"].toInt(), 23);
-            const QString mark = QStringLiteral("⟨0x1A: ё|е⟩");
-            QCOMPARE(second["name"].toString(), shared ? mark + "лка" : QStringLiteral("ёлка"));
-            QCOMPARE(second["text"].toString(), shared ? mark + "ж" : QStringLiteral("ёж"));
+            QCOMPARE(second["name"].toString(), QStringLiteral("ёлка"));
+            QCOMPARE(second["text"].toString(), QStringLiteral("ёж"));
+            // "ёж" reversed: 0xB8 and 0xE6 become 0x47 and 0x19, or 0x1A for a shared "ё".
+            QCOMPARE(second["textHex"].toString(),
+                     shared ? QStringLiteral("1A19") : QStringLiteral("4719"));
+            QCOMPARE(second["nameHex"].toString().size(), 8);
+            const QJsonArray marks = second["marks"].toArray();
+            QCOMPARE(marks.size(), shared ? 2 : 0);
+            if (shared) {
+                const QJsonObject inText = marks[1].toObject();
+                QCOMPARE(inText["in"].toString(), QStringLiteral("text"));
+                QCOMPARE(inText["at"].toInt(), 0);
+                QCOMPARE(inText["byte"].toString(), QStringLiteral("1A"));
+                QCOMPARE(inText["typed"].toString(), QStringLiteral("ё"));
+                QCOMPARE(inText["characters"].toArray(), (QJsonArray{"ё", "е"}));
+                QCOMPARE(marks[0].toObject()["in"].toString(), QStringLiteral("name"));
+            }
             QCOMPARE(shown["marked"].toInt(), shared ? 2 : 0);
         }
         QBuffer plain;
         plain.open(QIODevice::WriteOnly);
         QCOMPARE(ShowImage(f.ImageFile(), f.ProgramDir.path(), false, plain, errors), 0);
-        QVERIFY2(plain.data().contains("#2 at 23: " + QStringLiteral("⟨0x1A: ё|е⟩лка").toUtf8()),
+        QVERIFY2(plain.data().contains("#2 at 23: " + QStringLiteral("ёлка\n  ёж\n").toUtf8()),
                  plain.data().constData());
         QVERIFY2(plain.data().endsWith("marked: 2 bytes\n"), plain.data().constData());
     }

@@ -533,9 +533,10 @@ private slots:
             modal->close();
         });
         QTest::keyClick(TopList(f.Browse), Qt::Key_B, Qt::ControlModifier);
-        QCOMPARE(heading, QStringLiteral("1 знак в 1 разделе будут показаны иначе: «ё» → «е»"));
+        QCOMPARE(heading, QStringLiteral("«ё» будет показана как «е»: 1 раз в 1 разделе"));
         QCOMPARE(lines, (QStringList{"1  (17)  Intro", "2  (23)  Part"}));
-        QCOMPARE(marked, QStringLiteral("⟨0xE5: ё|е⟩"));
+        // The "ё" of "ёлка", read back as "е", is what is marked.
+        QCOMPARE(marked, QStringLiteral("е"));
         QCOMPARE(source,
                  QDir::toNativeSeparators(f.Dir.filePath("book.bin")) + ": совпадает с проектом");
     }

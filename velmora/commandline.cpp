@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commandline.h"
 
+#include "codepage.h"
 #include "codetable.h"
 #include "failure.h"
 #include "image.h"
@@ -100,18 +101,61 @@ int ShowImage(const QString& image, const QString& programFolder, bool json, QIO
                            .arg(ImageLimit - reach)
                            .arg(ImageLimit)
                            .arg(ShownPath(tablePath));
+        // The bytes that several characters share, or no character has: told beside the
+        // text, never inside it.
+        const auto marksOf = [&](const QByteArray& bytes, const char* in, QJsonArray& marks) {
+            for (qsizetype at = 0; at < bytes.size(); ++at) {
+                const auto byte = static_cast<unsigned char>(bytes[at]);
+                const QByteArray& codes = inverse.Codes[byte];
+                if (codes.size() == 1)
+                    continue;
+                ++marked;
+                QJsonObject mark{
+                    {QStringLiteral("in"), QLatin1String(in)},
+                    {QStringLiteral("at"), at},
+                    {QStringLiteral("byte"),
+                     QString::fromLatin1(QByteArray(1, char(byte)).toHex().toUpper())}};
+                if (!codes.isEmpty()) {
+                    QJsonArray characters;
+                    for (const char code : codes)
+                        characters.append(FromCodePage(QByteArrayView(&code, 1)));
+                    mark.insert(QStringLiteral("characters"), characters);
+                    mark.insert(QStringLiteral("typed"), QString(inverse.Character[byte]));
+                }
+                marks.append(mark);
+            }
+        };
+        // As JSON, a byte of no character reads back as U+FFFD, its mark beside it.
+        const auto jsonText = [&](const QByteArray& bytes) {
+            QString read;
+            for (const char b : bytes) {
+                const QChar c = inverse.Character[static_cast<unsigned char>(b)];
+                read += c.isNull() ? QChar(QChar::ReplacementCharacter) : c;
+            }
+            return read;
+        };
+        // Only the output asked for is made.
         for (size_t i = 0; i < contents.Entries.size(); ++i) {
             const ImageEntry& entry = contents.Entries[i];
-            const QString name = ReadBack(inverse, entry.Name, &marked);
-            const QString body = ReadBack(inverse, entry.Text, &marked);
-            text += QStringLiteral("#%1 at %2: %3\n  %4\n")
-                        .arg(i + 1)
-                        .arg(entry.Offset)
-                        .arg(name, body);
-            entries.append(QJsonObject{{QStringLiteral("number"), qint64(i + 1)},
-                                       {QStringLiteral("offset"), entry.Offset},
-                                       {QStringLiteral("name"), name},
-                                       {QStringLiteral("text"), body}});
+            if (!json) {
+                text += QStringLiteral("#%1 at %2: %3\n  %4\n")
+                            .arg(i + 1)
+                            .arg(entry.Offset)
+                            .arg(ReadBack(inverse, entry.Name, &marked),
+                                 ReadBack(inverse, entry.Text, &marked));
+                continue;
+            }
+            QJsonArray marks;
+            marksOf(entry.Name, "name", marks);
+            marksOf(entry.Text, "text", marks);
+            entries.append(QJsonObject{
+                {QStringLiteral("number"), qint64(i + 1)},
+                {QStringLiteral("offset"), entry.Offset},
+                {QStringLiteral("name"), jsonText(entry.Name)},
+                {QStringLiteral("text"), jsonText(entry.Text)},
+                {QStringLiteral("nameHex"), QString::fromLatin1(entry.Name.toHex().toUpper())},
+                {QStringLiteral("textHex"), QString::fromLatin1(entry.Text.toHex().toUpper())},
+                {QStringLiteral("marks"), marks}});
         }
         text += QStringLiteral("marked: %1 bytes\n").arg(marked);
         if (json)

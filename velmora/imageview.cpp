@@ -20,60 +20,67 @@
 
 namespace {
 
-// The entries of an image read back, each text with its marks.
-QList<ImageViewEntry> EntriesOf(const ImageContents& contents, const InverseTable& inverse) {
+// The entries of an image read back, each text with its marks: with the project's
+// `sections` the image was made from, what reads back otherwise than it was typed; without,
+// what the notebook cannot tell apart.
+QList<ImageViewEntry> EntriesOf(const ImageContents& contents, const InverseTable& inverse,
+                                const Sections* sections) {
     QList<ImageViewEntry> entries;
     for (size_t i = 0; i < contents.Entries.size(); ++i) {
         const ImageEntry& entry = contents.Entries[i];
-        const ReadBackText text = ReadBackMarked(inverse, entry.Text);
+        const QString* typed =
+            sections && int(i) <= sections->HighestIndex() ? &(*sections)[int(i)].Text : nullptr;
+        const ReadBackText text = ReadBackMarked(inverse, entry.Text, typed);
         entries.append(
             {int(i + 1), entry.Offset, ReadBack(inverse, entry.Name), text.Text, text.Marks});
     }
     return entries;
 }
 
-// What the notebook will show otherwise than the project's characters were typed: how many,
-// in how many sections, and the first few of them ("«ё» → «е»").
+// What the notebook will show otherwise than the project's characters were typed: each
+// such character, what it will show for it, how often and in how many sections («ё» будет
+// показана как «е»: 3 раза в 2 разделах).
 QString HeadingOf(const Sections& sections, const CodeTable& table, const InverseTable& inverse) {
-    // A table that gives every character a byte of its own shows every text as typed.
-    if (std::all_of(inverse.Codes.begin(), inverse.Codes.end(),
-                    [](const QByteArray& codes) { return codes.size() == 1; }))
-        return QStringLiteral("Все знаки будут показаны так, как набраны");
-    qsizetype characters = 0;
-    int inSections = 0;
-    QStringList changes;
-    for (int i = 0; i <= sections.HighestIndex(); ++i) {
-        bool here = false;
+    struct Change {
+        QChar Typed, Shown;
+        qint64 Times = 0;
+        int InSections = 0, LastSection = -1;
+    };
+    QList<Change> changes;
+    for (int i = 0; i <= sections.HighestIndex(); ++i)
         for (const QString* part : {&sections[i].Name, &sections[i].Text}) {
-            for (const char code : ToCodePage(*part)) {
-                const unsigned char byte = table.Entries[static_cast<unsigned char>(code)];
-                const QByteArray& codes = inverse.Codes[byte];
-                if (codes.size() == 1)
+            if (!InCodePage(*part))
+                continue;
+            const QByteArray codes = ToCodePage(*part);
+            for (qsizetype k = 0; k < codes.size(); ++k) {
+                const QChar shown =
+                    inverse.Character[table.Entries[static_cast<unsigned char>(codes[k])]];
+                if (shown == part->at(k))
                     continue;
-                ++characters;
-                here = true;
-                QStringList others;
-                for (const char other : codes)
-                    if (other != code)
-                        others.append(QStringLiteral("«") +
-                                      FromCodePage(QByteArrayView(&other, 1)) +
-                                      QStringLiteral("»"));
-                const QString change = QStringLiteral("«") +
-                                       FromCodePage(QByteArrayView(&code, 1)) +
-                                       QStringLiteral("» → ") + others.join(QLatin1Char('|'));
-                if (!changes.contains(change))
-                    changes.append(change);
+                auto found = std::find_if(changes.begin(), changes.end(),
+                                          [&](const Change& c) { return c.Typed == part->at(k); });
+                if (found == changes.end()) {
+                    changes.append({part->at(k), shown});
+                    found = changes.end() - 1;
+                }
+                ++found->Times;
+                if (found->LastSection != i) {
+                    found->LastSection = i;
+                    ++found->InSections;
+                }
             }
         }
-        inSections += here ? 1 : 0;
-    }
-    if (characters == 0)
+    if (changes.isEmpty())
         return QStringLiteral("Все знаки будут показаны так, как набраны");
-    const qsizetype shown = std::min<qsizetype>(changes.size(), 5);
-    return RussianCount(characters, "знак", "знака", "знаков") + QStringLiteral(" в ") +
-           RussianIn(inSections, "разделе", "разделах") +
-           QStringLiteral(" будут показаны иначе: ") + changes.mid(0, shown).join(u", ") +
-           (changes.size() > shown ? QStringLiteral(", …") : QString());
+    QStringList said;
+    for (const Change& change : changes.mid(0, 5))
+        said.append(QStringLiteral("«%1» будет показана как «%2»: %3 в %4")
+                        .arg(change.Typed)
+                        .arg(change.Shown)
+                        .arg(RussianCount(change.Times, "раз", "раза", "раз"),
+                             RussianIn(change.InSections, "разделе", "разделах")));
+    return said.join(QStringLiteral("; ")) +
+           (changes.size() > 5 ? QStringLiteral("; …") : QString());
 }
 
 // Where a file's bytes first differ from the project's image, and in which section.
@@ -116,7 +123,7 @@ void ImageViewer::Show() {
     const unsigned char space = table.Entries[' '];
     const ImageView project{HeadingOf(sections, table, inverse),
                             QStringLiteral("Образ проекта, как его соберёт компиляция"),
-                            EntriesOf(ReadImage(image, space), inverse)};
+                            EntriesOf(ReadImage(image, space), inverse, &sections)};
     const QString folder = ProjectFilesFolder(Data.ProjectPath, Data.ProgramFolder);
     Dialogs.ShowImage(project, [&]() -> std::optional<ImageView> {
         const QString path =
@@ -129,7 +136,7 @@ void ImageViewer::Show() {
             return ImageView{project.Heading,
                              ShownPath(path) + QStringLiteral(": ") +
                                  Comparison(bytes, image, sections),
-                             EntriesOf(contents, inverse)};
+                             EntriesOf(contents, inverse, bytes == image ? &sections : nullptr)};
         } catch (...) {
             const Failure failure = CaughtFailure(path);
             ShowFileError(Dialogs, path, failure.reason());

@@ -3,7 +3,8 @@
 // are the table's, made a permutation of the bytes where the next byte is even, the rest
 // lines of name and text in turn. Every compiled image reads back; through a permutation,
 // each name and text comes back exactly; through a table that is none, a character comes
-// back as itself where no other shares its byte and is marked where one does.
+// back as itself where no other shares its byte, and where one does as the notebook shows
+// that byte.
 
 #include "codepage.h"
 #include "codetable.h"
@@ -14,7 +15,6 @@
 #include "sections.h"
 
 #include <QByteArray>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdint>
@@ -24,14 +24,21 @@
 
 namespace {
 
-// The text as it should come back: each character whose byte is its own as itself, each
-// other one as a mark, shortened to its opening bracket.
+// What the notebook shows for `text`: each character itself where its byte is its alone;
+// where several share it, the one at home there (its own code is the byte, and the table
+// keeps it there), else the first of them by code.
 QString Expected(const CodeTable& table, const InverseTable& inverse, const QString& text) {
     QString expected;
     for (const char code : ToCodePage(text)) {
         const unsigned char byte = table.Entries[static_cast<unsigned char>(code)];
-        expected += inverse.Codes[byte].size() == 1 ? FromCodePage(QByteArrayView(&code, 1))
-                                                    : QStringLiteral("⟨");
+        const QByteArray& codes = inverse.Codes[byte];
+        const char shown = codes.size() == 1 ? code
+                           : codes.contains(char(byte))
+                               ? char(byte)
+                               : *std::min_element(codes.begin(), codes.end(), [](char a, char b) {
+                                     return uchar(a) < uchar(b);
+                                 });
+        expected += FromCodePage(QByteArrayView(&shown, 1));
     }
     return expected;
 }
@@ -79,7 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (contents.Entries.size() != size_t(sections.HighestIndex() + 1))
         return 0;
     const InverseTable inverse = InverseOf(table);
-    static const QRegularExpression mark(QStringLiteral("⟨[^⟩]*⟩"));
     for (int i = 0; i <= sections.HighestIndex(); ++i) {
         const ImageEntry& entry = contents.Entries[size_t(i)];
         if (entry.Name != RecodeText(table, sections[i].Name))
@@ -90,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const QString back = ReadBack(inverse, bytesBack, &marked);
             if (permutation && (back != text || marked != 0))
                 Wrong("a text read back through a permutation differs");
-            if (QString(back).replace(mark, QStringLiteral("⟨")) != Expected(table, inverse, text))
-                Wrong("a character read back is not itself, or not marked");
+            if (back != Expected(table, inverse, text))
+                Wrong("a character read back is not what the notebook shows");
         }
     }
     return 0;
