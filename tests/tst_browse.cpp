@@ -724,19 +724,20 @@ private slots:
         const QStringList asLoaded{"Intro (0)", "Part (5)", "End (10)"};
         const BrowseAction up = [](BrowseFixture& f) { f.Browse.MoveUp(); };
         const BrowseAction down = [](BrowseFixture& f) { f.Browse.MoveDown(); };
+        // Each move recomputes the offsets, as an edit's close does.
         QTest::newRow("first down")
-            << 0 << down << QStringList{"Part (5)", "Intro (0)", "End (10)"} << 1;
-        QTest::newRow("last up") << 2 << up << QStringList{"Intro (0)", "End (10)", "Part (5)"}
+            << 0 << down << QStringList{"Part (0)", "Intro (5)", "End (10)"} << 1;
+        QTest::newRow("last up") << 2 << up << QStringList{"Intro (0)", "End (5)", "Part (5)"}
                                  << 1;
         QTest::newRow("first up") << 0 << up << asLoaded << 0;
         QTest::newRow("last down") << 2 << down << asLoaded << 2;
         QTest::newRow("none selected") << -1 << down << asLoaded << -1;
         QTest::newRow("first dragged below the last")
             << 0 << BrowseAction([](BrowseFixture& f) { f.Browse.TopListDrop(0, 3); })
-            << QStringList{"Part (5)", "End (10)", "Intro (0)"} << 2;
+            << QStringList{"Part (0)", "End (5)", "Intro (5)"} << 2;
         QTest::newRow("last dragged above the first")
             << 2 << BrowseAction([](BrowseFixture& f) { f.Browse.TopListDrop(2, 0); })
-            << QStringList{"End (10)", "Intro (0)", "Part (5)"} << 0;
+            << QStringList{"End (0)", "Intro (0)", "Part (5)"} << 0;
         QTest::newRow("dragged just below itself")
             << 1 << BrowseAction([](BrowseFixture& f) { f.Browse.TopListDrop(1, 2); }) << asLoaded
             << 1;
@@ -1374,7 +1375,7 @@ private slots:
         QCOMPARE(f.List.Current, 0);
         f.Browse.Redo();
         QCOMPARE(f.List.Current, 1);
-        QCOMPARE(f.List.Lines, (QStringList{"Part (5)", "Intro (0)", "End (10)"}));
+        QCOMPARE(f.List.Lines, (QStringList{"Part (0)", "Intro (5)", "End (10)"}));
     }
 
     // A line dropped on its own upper or lower half stays where it was: no change is made.

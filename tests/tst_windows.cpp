@@ -815,11 +815,11 @@ private slots:
         const QByteArray saved = ReadBytes(f.Project());
         f.Select(0);
         QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
-        QCOMPARE(Lines(list), QStringList({"Part (5)", "Intro (0)"}));
+        QCOMPARE(Lines(list), QStringList({"Part (0)", "Intro (5)"}));
         QCOMPARE(SelectedRow(list), 1);
         QVERIFY(Button(f.Browse, "Command2")->isEnabled());
         QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier); // the last line stays
-        QCOMPARE(Lines(list), QStringList({"Part (5)", "Intro (0)"}));
+        QCOMPARE(Lines(list), QStringList({"Part (0)", "Intro (5)"}));
         QCOMPARE(SelectedRow(list), 1);
         QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
         QCOMPARE(Lines(list), QStringList({"Intro (0)", "Part (5)"}));
@@ -1018,7 +1018,7 @@ private slots:
         QCOMPARE(spoken.value(2), "Найти…|" + key(QKeySequence::Find));
         QCOMPARE(spoken.value(12), "Удалить|" + key(Qt::Key_Delete));
         QCOMPARE(spoken.value(9), QStringLiteral("Добавить|"));
-        QCOMPARE(Lines(list), QStringList({"Part (5)", "Intro (0)"}));
+        QCOMPARE(Lines(list), QStringList({"Part (0)", "Intro (5)"}));
         QCOMPARE(SelectedRow(list), 1);
     }
 

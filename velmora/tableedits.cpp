@@ -62,8 +62,9 @@ void TableEdits::Redo() {
 
 void TableEdits::Step(LinesChange (History::*step)(Sections&)) {
     const LinesChange change = (Changes.*step)(Data.ProjectSections);
-    // An edit's offsets are recomputed as its closing of the editor did.
-    if (change.TextChanged)
+    // An edit's offsets are recomputed as its closing of the editor did, and a move's as
+    // the move did.
+    if (change.TextChanged || change.What == LinesChange::Kind::Moved)
         RecalcOffsetsAndWarn(Data.ProjectSections, Dialogs);
     Show(change);
 }
@@ -77,7 +78,12 @@ QString TableEdits::RedoName() const {
 }
 
 void TableEdits::Do(std::unique_ptr<TableCommand> command) {
-    Show(Changes.Do(std::move(command), Data.ProjectSections));
+    const LinesChange change = Changes.Do(std::move(command), Data.ProjectSections);
+    // A move changes where every text between its two places begins: the list and the
+    // project show the offsets it gives, as an edit's close does.
+    if (change.What == LinesChange::Kind::Moved)
+        RecalcOffsetsAndWarn(Data.ProjectSections, Dialogs);
+    Show(change);
 }
 
 void TableEdits::Show(const LinesChange& change) {
@@ -94,6 +100,7 @@ void TableEdits::Show(const LinesChange& change) {
             break;
         case LinesChange::Kind::Moved:
             TopList.Moved(change.First, change.To);
+            TopList.Relabelled(std::min(change.First, change.To));
             break;
         case LinesChange::Kind::Relabelled:
             TopList.Relabelled(change.First);
