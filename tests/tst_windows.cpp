@@ -1563,7 +1563,17 @@ private slots:
         QCOMPARE(path, dir.path() + QStringLiteral("/Архив/Книга.vlp"));
     }
 
-    void theSaveDialogReturnsThePathAsTyped() {
+    // The save dialog gives a name typed without an ending the filter's, as save dialogs do,
+    // and asks before it replaces a file; a name with an ending of its own stays as typed.
+    void theSaveDialogGivesANameItsEnding_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("given");
+        QTest::newRow("no ending") << "Мой блокнот" << "Мой блокнот.vlp";
+        QTest::newRow("its own ending") << "book.txt" << "book.txt";
+    }
+    void theSaveDialogGivesANameItsEnding() {
+        QFETCH(QString, typed);
+        QFETCH(QString, given);
         QTemporaryDir dir;
         QStringList filters;
         QString suffix = QStringLiteral("unset");
@@ -1577,15 +1587,15 @@ private slots:
             // Typed into the name box: selectFile leaves the box alone once it has the focus.
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             QVERIFY(name);
-            name->setText(QStringLiteral("book"));
+            name->setText(typed);
             static_cast<QDialog*>(dialog)->accept();
         });
         const QString path = QtToolkit().SaveFileDialog(dir.path(), QStringLiteral("Проекты"),
                                                         QStringLiteral("*.vlp"));
         QCOMPARE(filters, QStringList{"Проекты (*.vlp)"});
-        QCOMPARE(suffix, QString());
+        QCOMPARE(suffix, QStringLiteral("vlp"));
         QVERIFY(confirms);
-        QCOMPARE(path, dir.filePath("book"));
+        QCOMPARE(path, dir.filePath(given));
     }
 
     // A file dialog leaves nothing of its own in the registry: no key of Qt's after it.

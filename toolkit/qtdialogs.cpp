@@ -96,6 +96,11 @@ QString ChosenFile(QWidget* parent, const QString& initialFolder, const QString&
     QFileDialog dialog(parent, QString(), initialFolder,
                        description + QStringLiteral(" (") + pattern + QLatin1Char(')'));
     dialog.setAcceptMode(mode);
+    // A name typed without an ending gets the filter's, as save dialogs give it, before the
+    // dialog asks whether a file of that name is to be replaced.
+    if (mode == QFileDialog::AcceptSave && pattern.startsWith(QLatin1String("*.")) &&
+        !pattern.contains(QLatin1Char(' ')))
+        dialog.setDefaultSuffix(pattern.mid(2));
     // Any name is taken, so that the program may look for a file the dialog cannot list.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
