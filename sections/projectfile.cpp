@@ -70,12 +70,10 @@ void SaveProject(const Sections& sections, const QString& path) {
     TextFileWriter file(path, size);
     file.WriteLine(QString::number(sections.HighestIndex()));
     char field[6];
-    // A character without a code is named where the user finds it: the section, and the
-    // line and column in the file.
-    qint64 line = 1;
+    // A character without a code is named where the user finds it: the section, its name or
+    // its text, and the character's place there, as the editor shows it.
     const auto write = [&](const QString& text, const Section& entry, bool isName,
                            QByteArrayView before) {
-        ++line;
         try {
             file.WriteLine(text, before);
         } catch (const Failure& failure) {
@@ -85,13 +83,10 @@ void SaveProject(const Sections& sections, const QString& path) {
                 throw;
             const QString where =
                 isName ? QCoreApplication::translate(
-                             "Failure", "Line %1, column %2, in the name of the section %3: %4")
+                             "Failure", "In the name of the section %1, character %2: %3")
                        : QCoreApplication::translate(
-                             "Failure", "Line %1, column %2, in the text of the section %3: %4");
-            throw Failure(where.arg(line)
-                              .arg(before.size() + at + 1)
-                              .arg(Quoted(entry.Name), failure.reason()),
-                          path);
+                             "Failure", "In the text of the section %1, character %2: %3");
+            throw Failure(where.arg(Quoted(entry.Name)).arg(at + 1).arg(failure.reason()), path);
         }
     };
     for (int i = 0; i <= sections.HighestIndex(); ++i) {

@@ -93,14 +93,14 @@ private slots:
         QTest::addColumn<QString>("where");
         QTest::newRow("in a name")
             << QStringLiteral("x") << QStringLiteral("U+4E2D")
-            << QStringLiteral("Line 5, column 5, in the name of the section «имя 中»: ");
+            << QStringLiteral("In the name of the section «имя 中», character 5: ");
         // Long enough to be written in more than one block, and ending in half a pair.
         QTest::newRow("lone surrogate ending a long text")
             << QString(300000, u'a') + QChar(0xD83D) << QStringLiteral("U+D83D")
-            << QStringLiteral("Line 4, column 300006, in the text of the section «x»: ");
+            << QStringLiteral("In the text of the section «x», character 300001: ");
         QTest::newRow("the first of several")
             << QStringLiteral("ab→c😀") << QStringLiteral("U+2192")
-            << QStringLiteral("Line 4, column 8, in the text of the section «x»: ");
+            << QStringLiteral("In the text of the section «x», character 3: ");
     }
     void aCharacterWithoutCodeFailsTheSaveAndKeepsTheFile() {
         QFETCH(QString, text);

@@ -44,13 +44,13 @@
         <translation>Путь проекта %1 слишком короток, чтобы назвать по нему образ</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="109"/>
+        <location filename="../sections/projectfile.cpp" line="104"/>
         <source>Line %1: %2</source>
         <translation>Строка %1: %2</translation>
     </message>
     <message>
         <location filename="../textfile/textfile.cpp" line="75"/>
-        <location filename="../sections/projectfile.cpp" line="117"/>
+        <location filename="../sections/projectfile.cpp" line="112"/>
         <source>The file is empty: it has no first line</source>
         <translation>Файл пуст: в нём нет первой строки</translation>
     </message>
@@ -60,47 +60,47 @@
         <translation>Файл размером %1 Б больше, чем позволяет прочесть доступная память</translation>
     </message>
     <message>
+        <location filename="../sections/projectfile.cpp" line="85"/>
+        <source>In the name of the section %1, character %2: %3</source>
+        <translation>В имени раздела %1, знак %2: %3</translation>
+    </message>
+    <message>
         <location filename="../sections/projectfile.cpp" line="87"/>
-        <source>Line %1, column %2, in the name of the section %3: %4</source>
-        <translation>Строка %1, столбец %2, в имени раздела %3: %4</translation>
+        <source>In the text of the section %1, character %2: %3</source>
+        <translation>В тексте раздела %1, знак %2: %3</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="89"/>
-        <source>Line %1, column %2, in the text of the section %3: %4</source>
-        <translation>Строка %1, столбец %2, в тексте раздела %3: %4</translation>
-    </message>
-    <message>
-        <location filename="../sections/projectfile.cpp" line="122"/>
+        <location filename="../sections/projectfile.cpp" line="117"/>
         <source>%1 is not a whole number of sections</source>
         <translation>%1 — не целое число разделов</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="125"/>
+        <location filename="../sections/projectfile.cpp" line="120"/>
         <source>the highest index %1 is below 0</source>
         <translation>наибольший индекс %1 меньше 0</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="128"/>
+        <location filename="../sections/projectfile.cpp" line="123"/>
         <source>the highest index %1 is too large</source>
         <translation>наибольший индекс %1 слишком велик</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="139"/>
+        <location filename="../sections/projectfile.cpp" line="134"/>
         <source>the file holds more sections than its first line announces (%1)</source>
         <translation>в файле больше разделов, чем объявлено в его первой строке (%1)</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="146"/>
+        <location filename="../sections/projectfile.cpp" line="141"/>
         <source>the offset field %1 holds no number</source>
         <translation>в поле смещения %1 нет числа</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="151"/>
+        <location filename="../sections/projectfile.cpp" line="146"/>
         <source>the offset %1 lies outside -32768 to 32767</source>
         <translation>смещение %1 лежит вне пределов от -32768 до 32767</translation>
     </message>
     <message>
-        <location filename="../sections/projectfile.cpp" line="157"/>
+        <location filename="../sections/projectfile.cpp" line="152"/>
         <source>Line %1: the file ends before the name of this section</source>
         <translation>Строка %1: файл кончается раньше названия этого раздела</translation>
     </message>
