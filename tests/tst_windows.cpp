@@ -328,6 +328,9 @@ private slots:
                  QStringLiteral("5 символов текста; смещение 0 в текстах, байт 17 образа"));
         QCOMPARE(model->index(1, 0).data(Qt::ToolTipRole).toString(),
                  QStringLiteral("5 символов текста; смещение 5 в текстах, байт 23 образа"));
+        // The same for a screen reader, as the line's description.
+        QCOMPARE(model->index(1, 0).data(Qt::AccessibleDescriptionRole).toString(),
+                 model->index(1, 0).data(Qt::ToolTipRole).toString());
     }
 
     // Ctrl+O opens another project in the open one's place, through the open dialog.
@@ -662,11 +665,19 @@ private slots:
         f.Start();
         f.Select(0);
         QList<std::pair<int, int>> marked;
+        QString described, tip, nameTip;
         WhenModal([&](QWidget* modal) {
             auto* text = modal->findChild<QPlainTextEdit*>(QStringLiteral("TxtEdit"));
             QVERIFY(text);
             text->selectAll();
             text->insertPlainText(QStringLiteral("ab→cd€"));
+            // Told on hover and to screen readers, with its place; the name box too.
+            described = text->accessibleDescription();
+            tip = text->toolTip();
+            auto* name = modal->findChild<QLineEdit*>(QStringLiteral("TxtDesc"));
+            QVERIFY(name);
+            name->setText(QStringLiteral("Глава →"));
+            nameTip = name->toolTip();
             for (const QTextLayout::FormatRange& range :
                  text->document()->firstBlock().layout()->formats())
                 if (range.format.underlineStyle() == QTextCharFormat::WaveUnderline &&
@@ -679,6 +690,11 @@ private slots:
         QTest::keyClick(TopList(f.Browse), Qt::Key_Return);
         // "€" has a code (0x88); "→" has none.
         QCOMPARE(marked, (QList<std::pair<int, int>>{{2, 1}}));
+        QVERIFY2(described.contains("нет кода в Windows-1251") &&
+                     described.contains("«→» (U+2192) (знак 3)"),
+                 qPrintable(described));
+        QCOMPARE(tip, described);
+        QVERIFY2(nameTip.contains("«→» (U+2192) (знак 7)"), qPrintable(nameTip));
     }
 
     // Ctrl+F asks for the text and selects the line that holds it; F3 goes on.

@@ -25,7 +25,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (index.row() < 0 || index.row() >= Count)
             return {};
-        if (role == Qt::ToolTipRole && ToolTip)
+        // A line's details, on hover and to screen readers alike.
+        if ((role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) && ToolTip)
             return ToolTip(index.row());
         if (role == Qt::DisplayRole && Label)
             return Label(index.row());
