@@ -799,15 +799,18 @@ private slots:
         if (failed.isEmpty()) {
             QVERIFY(f.Dialogs.Messages.isEmpty());
         } else {
+            // Named with its reason, and the others said to be added.
             if (failed.size() == 1)
-                CheckFileErrorBox(f.Dialogs.Messages, f.Dir.filePath(failed[0]));
+                CheckFileErrorBox(f.Dialogs.Messages, f.Dir.filePath(failed[0]),
+                                  "Этот файл не добавлен, остальные добавлены");
             const QString detail = f.Dialogs.Messages.value(0).Detail;
             if (failed.size() > 1) {
                 // How many in the headline, not one file's name alone.
                 QCOMPARE(f.Dialogs.Messages.size(), 1);
-                QCOMPARE(f.Dialogs.Messages[0].Text, QStringLiteral("Не добавлено файлов: %1 из %2")
-                                                         .arg(failed.size())
-                                                         .arg(files.size()));
+                QCOMPARE(f.Dialogs.Messages[0].Text,
+                         QStringLiteral("Из %1 файлов: не добавлено %2; остальные добавлены")
+                             .arg(files.size())
+                             .arg(failed.size()));
                 QCOMPARE(f.Dialogs.Messages[0].Kind, Icon::Critical);
                 const QStringList lines = detail.split('\n');
                 QCOMPARE(lines.size(), failed.size());

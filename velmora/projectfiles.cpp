@@ -230,23 +230,40 @@ void ProjectFiles::DropFiles(const QStringList& paths) {
     }
     if (!added.empty())
         Edits.AddDropped(std::move(added));
-    ShowRefused(refused, paths.size(), QStringLiteral("Не добавлено файлов: %1 из %2"));
+    ShowRefused(refused, paths.size(),
+                {QStringLiteral("не добавлен"), QStringLiteral("добавлен"),
+                 QStringLiteral("добавлены"), QStringLiteral("не добавлено")});
 }
 
 void ProjectFiles::ShowRefused(const std::vector<Failure>& refused, qsizetype of,
-                               const QString& headline) {
+                               const RefusedWords& words) {
     if (refused.empty())
         return;
-    if (refused.size() == 1) {
-        ShowFileError(Dialogs, refused.front().path(), refused.front().reason());
+    const qsizetype count = qsizetype(refused.size());
+    if (count == 1) {
+        // What became of the others too, so that nobody takes the whole step for undone.
+        const QString rest = of == 1   ? QString()
+                             : of == 2 ? QStringLiteral(". Этот файл ") + words.NotDoneOne +
+                                             QStringLiteral(", второй ") + words.DoneOne
+                                       : QStringLiteral(". Этот файл ") + words.NotDoneOne +
+                                             QStringLiteral(", остальные ") + words.DoneMany;
+        ShowFileError(Dialogs, refused.front().path(), refused.front().reason() + rest);
         return;
     }
     // Several: how many in the headline, each with its reason below.
     QStringList reasons;
     for (const Failure& failure : refused)
         reasons.append(failure.message());
-    Dialogs.MessageBox(headline.arg(refused.size()).arg(of), QStringLiteral("Ошибка..."),
-                       Icon::Critical, reasons.join(QLatin1Char('\n')));
+    const bool oneOf = of % 10 == 1 && of % 100 != 11;
+    QString headline = QStringLiteral("Из %1 %2: %3")
+                           .arg(of)
+                           .arg(oneOf ? QStringLiteral("файла") : QStringLiteral("файлов"))
+                           .arg(words.NotDoneCount) +
+                       QStringLiteral(" ") + QString::number(count);
+    if (count < of)
+        headline += QStringLiteral("; остальные ") + words.DoneMany;
+    Dialogs.MessageBox(headline, QStringLiteral("Ошибка..."), Icon::Critical,
+                       reasons.join(QLatin1Char('\n')));
 }
 
 void ProjectFiles::AddFiles() {
@@ -350,5 +367,7 @@ void ProjectFiles::ExportSections() {
             refused.push_back(CaughtFailure(path));
         }
     }
-    ShowRefused(refused, names.size(), QStringLiteral("Не записано файлов: %1 из %2"));
+    ShowRefused(refused, names.size(),
+                {QStringLiteral("не записан"), QStringLiteral("записан"),
+                 QStringLiteral("записаны"), QStringLiteral("не записано")});
 }

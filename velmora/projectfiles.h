@@ -58,8 +58,14 @@ private:
     void RememberProject();
     // Saves to the project path, reporting a failure; the program goes on.
     void Save();
-    // Shows the failures of a step over several files, each named, as one message.
-    void ShowRefused(const std::vector<Failure>& refused, qsizetype of, const QString& headline);
+    // Shows the failures of a step over `of` files, each named with its reason, as one
+    // message that says what became of the others too.
+    struct RefusedWords {
+        // "не добавлен", "добавлен", "добавлены", "не добавлено".
+        QString NotDoneOne, DoneOne, DoneMany, NotDoneCount;
+    };
+    void ShowRefused(const std::vector<Failure>& refused, qsizetype of,
+                     const RefusedWords& words);
 
     velmora::Support& Data;
     Toolkit& Dialogs;
