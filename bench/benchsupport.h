@@ -30,7 +30,7 @@ public:
     QStringList OpenFilesDialog(const QString&, const QString&, const QString&) override {
         return {};
     }
-    QString FolderDialog(const QString&) override { return {}; }
+    QString FolderDialog(const QString&, const QString&) override { return {}; }
     void ShowImage(const ImageView&, const std::function<std::optional<ImageView>()>&) override {}
     void ShowCodeTable(const CodeTableView&, CodeTableEvents&) override {}
     SaveAnswer AskToSave(const QString&) override { return SaveAnswer::Cancel; }

@@ -61,15 +61,16 @@ public:
 
     // The dialogs for several files and for a folder: where each opened, and its answers.
     QList<QStringList> FilesAnswers;
-    QStringList FolderAnswers, FilesFolders, FolderFolders;
+    QStringList FolderAnswers, FilesFolders, FolderFolders, FolderTitles;
     QStringList OpenFilesDialog(const QString& initialFolder, const QString& filterDescription,
                                 const QString& filterPattern) override {
         FilesFolders.append(initialFolder + QLatin1Char('|') + filterDescription +
                             QLatin1Char('|') + filterPattern);
         return FilesAnswers.isEmpty() ? QStringList() : FilesAnswers.takeFirst();
     }
-    QString FolderDialog(const QString& initialFolder) override {
+    QString FolderDialog(const QString& initialFolder, const QString& title) override {
         FolderFolders.append(initialFolder);
+        FolderTitles.append(title);
         return FolderAnswers.isEmpty() ? QString() : FolderAnswers.takeFirst();
     }
 

@@ -890,6 +890,7 @@ private slots:
         f.Dialogs.FolderAnswers = {out};
         f.Browse.ExportSections();
         QCOMPARE(f.Dialogs.FolderFolders, QStringList{f.Dir.path()});
+        QCOMPARE(f.Dialogs.FolderTitles, QStringList{"Сохранить разделы в папку"});
         QVERIFY(f.Dialogs.Messages.isEmpty());
         QVERIFY(f.Dialogs.ChoiceQuestions.isEmpty());
         QStringList sorted = files;

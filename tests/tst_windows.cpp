@@ -1433,7 +1433,7 @@ private slots:
         velmora::Support data;
         FrmBrowse browse(data);
         const QString missing = dir.filePath("none/missing.vlp");
-        QString title, text, detail;
+        QString title, text, detail, spoken;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         qsizetype buttons = 0;
         WhenModal([&](QWidget* modal) {
@@ -1442,6 +1442,7 @@ private slots:
             title = box->windowTitle();
             text = box->text();
             detail = box->informativeText();
+            spoken = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->accessibleName();
             icon = box->icon();
             const auto* picture = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
             QVERIFY(picture && !picture->pixmap().isNull());
@@ -1456,6 +1457,8 @@ private slots:
         QCOMPARE(text, QStringLiteral("Ошибка в файле ") +
                            QDir::toNativeSeparators(missing).replace(separator, QString(separator) +
                                                                                     QChar(0x200B)));
+        // Read out as it is, without the places to break.
+        QCOMPARE(spoken, QStringLiteral("Ошибка в файле ") + QDir::toNativeSeparators(missing));
         QVERIFY(!detail.isEmpty());
         QCOMPARE(icon, QMessageBox::Critical);
         QCOMPARE(buttons, 1);

@@ -64,6 +64,12 @@ void QtToolkit::MessageBox(const QString& text, const QString& title, Icon icon,
     if (icon != Icon::None)
         if (auto* picture = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
             picture->setPixmap(MessageIcon(box, icon));
+    // The places to break are for the eye: a screen reader, and a braille display, read the
+    // text as it is.
+    for (const auto& [name, said] : {std::pair{"qt_msgbox_label", ShownText(text)},
+                                     {"qt_msgbox_informativelabel", ShownText(detail)}})
+        if (auto* label = box.findChild<QLabel*>(QLatin1String(name)))
+            label->setAccessibleName(said);
     box.setStandardButtons(QMessageBox::Ok);
     // A message box sizes itself to its text alone; a strut across it keeps the title whole.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
@@ -137,9 +143,9 @@ QStringList QtToolkit::OpenFilesDialog(const QString& initialFolder,
     return dialog.selectedFiles();
 }
 
-QString QtToolkit::FolderDialog(const QString& initialFolder) {
+QString QtToolkit::FolderDialog(const QString& initialFolder, const QString& title) {
     const NoSettingsLeft noSettings;
-    QFileDialog dialog(Parent, QString(), initialFolder);
+    QFileDialog dialog(Parent, title, initialFolder);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setOption(QFileDialog::DontUseNativeDialog);

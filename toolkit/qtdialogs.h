@@ -21,7 +21,7 @@ public:
                            const QString& filterPattern) override;
     QStringList OpenFilesDialog(const QString& initialFolder, const QString& filterDescription,
                                 const QString& filterPattern) override;
-    QString FolderDialog(const QString& initialFolder) override;
+    QString FolderDialog(const QString& initialFolder, const QString& title) override;
     SaveAnswer AskToSave(const QString& question) override;
     Choice Choose(const QString& question, const QString& first, const QString& second) override;
     void ShowImage(const ImageView& view,

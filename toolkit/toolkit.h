@@ -92,7 +92,7 @@ public:
                                         const QString& filterPattern) = 0;
 
     // A modal dialog for an existing folder; its path, or an empty text when cancelled.
-    virtual QString FolderDialog(const QString& initialFolder) = 0;
+    virtual QString FolderDialog(const QString& initialFolder, const QString& title) = 0;
 
     // A modal question whether to save changes first, with Save, Discard and Cancel.
     enum class SaveAnswer { Save, Discard, Cancel };
@@ -124,7 +124,7 @@ public:
     QStringList OpenFilesDialog(const QString&, const QString&, const QString&) override {
         return {};
     }
-    QString FolderDialog(const QString&) override { return {}; }
+    QString FolderDialog(const QString&, const QString&) override { return {}; }
     SaveAnswer AskToSave(const QString&) override { return SaveAnswer::Cancel; }
     Choice Choose(const QString&, const QString&, const QString&) override { return Choice::None; }
     void ShowImage(const ImageView&, const std::function<std::optional<ImageView>()>&) override {}

@@ -311,7 +311,8 @@ QString FittingName(QString base, const QString& ending) {
 
 void ProjectFiles::ExportSections() {
     const QString folder =
-        Dialogs.FolderDialog(ProjectFilesFolder(Data.ProjectPath, Data.ProgramFolder));
+        Dialogs.FolderDialog(ProjectFilesFolder(Data.ProjectPath, Data.ProgramFolder),
+                             QStringLiteral("Сохранить разделы в папку"));
     if (folder.isEmpty())
         return;
     // Each name once, whatever its letters' case, as Windows and a stick's file system see
