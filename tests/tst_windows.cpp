@@ -823,6 +823,27 @@ private slots:
         delete waiting;
     }
 
+    // The list shows its focus as a frame that stands out from its background at least 3:1,
+    // in the palette of the desktop and in a pale one whose selection colour does not.
+    void theListsFocusFrameStandsOut() {
+        QPalette pale;
+        pale.setColor(QPalette::Base, Qt::white);
+        pale.setColor(QPalette::Text, Qt::black);
+        pale.setColor(QPalette::Highlight, QColor(0xA0, 0xC8, 0xF0));
+        for (const QPalette& palette : {QApplication::palette(), pale})
+            QVERIFY(Contrast(FocusFrameColor(palette), palette.color(QPalette::Base)) >= 3.0);
+        WindowFixture f;
+        f.Start();
+        QListView* list = TopList(f.Browse);
+        f.Browse.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.Browse));
+        list->setFocus();
+        QVERIFY(list->hasFocus());
+        const QImage shown = list->viewport()->grab().toImage();
+        QCOMPARE(shown.pixelColor(1, shown.height() / 2).rgb(),
+                 FocusFrameColor(list->palette()).rgb());
+    }
+
     // Ctrl+Up and Ctrl+Down move the selected line and keep it selected; nothing is saved.
     void ctrlUpAndDownMoveTheSelectedLine() {
         WindowFixture f;
@@ -1587,8 +1608,10 @@ private slots:
     void theSaveDialogGivesANameItsEnding_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("given");
-        QTest::newRow("no ending") << "Мой блокнот" << "Мой блокнот.vlp";
-        QTest::newRow("its own ending") << "book.txt" << "book.txt";
+        QTest::newRow("no ending") << "Мой блокнот"
+                                   << "Мой блокнот.vlp";
+        QTest::newRow("its own ending") << "book.txt"
+                                        << "book.txt";
     }
     void theSaveDialogGivesANameItsEnding() {
         QFETCH(QString, typed);

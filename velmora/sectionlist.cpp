@@ -11,6 +11,9 @@
 #include <QToolTip>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // Only a drag from this very list carries it: see DraggedLine.
@@ -136,8 +139,59 @@ void SectionList::dropEvent(QDropEvent* event) {
     }
 }
 
+namespace {
+
+// The relative luminance of a colour, as the contrast of a focus indicator is measured.
+double Luminance(const QColor& color) {
+    const auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
+}
+
+} // namespace
+
+double Contrast(const QColor& one, const QColor& other) {
+    const double a = Luminance(one), b = Luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor FocusFrameColor(const QPalette& palette) {
+    // The selection's colour where it stands out enough; else it is taken towards the text's
+    // colour, which stands out from the background, until it does.
+    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    QColor frame = palette.color(QPalette::Highlight);
+    for (int step = 1; step <= 10 && Contrast(frame, base) < 3.0; ++step) {
+        const double t = step / 10.0;
+        const QColor from = palette.color(QPalette::Highlight);
+        frame = QColor::fromRgbF(float(from.redF() * (1 - t) + text.redF() * t),
+                                 float(from.greenF() * (1 - t) + text.greenF() * t),
+                                 float(from.blueF() * (1 - t) + text.blueF() * t));
+    }
+    return frame;
+}
+
+void SectionList::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    viewport()->update();
+}
+
+void SectionList::focusOutEvent(QFocusEvent* event) {
+    QListView::focusOutEvent(event);
+    viewport()->update();
+}
+
 void SectionList::paintEvent(QPaintEvent* event) {
     QListView::paintEvent(event);
+    // The focus shows as a frame that stands out from the list's background at least 3:1,
+    // as a focus indicator must.
+    if (hasFocus()) {
+        QPainter painter(viewport());
+        painter.setPen(QPen(FocusFrameColor(palette()), 2));
+        painter.drawRect(viewport()->rect().adjusted(1, 1, -1, -1));
+    }
     if (Place < 0 || !model())
         return;
     // A line across the list where the dragged line would land.

@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QColor>
 #include <QListView>
+#include <QPalette>
 #include <QStringList>
 
 // The browse window's list of sections. A line can be dragged to another place, and text
 // files can be dropped in from a file manager; the list only tells what was dropped where,
 // and the handlers do the rest.
+// The contrast of two colours, 1 to 21, as a focus indicator's is measured; and the colour of
+// the list's focus frame, one of at least 3:1 against the list's background.
+double Contrast(const QColor& one, const QColor& other);
+QColor FocusFrameColor(const QPalette& palette);
+
 class SectionList : public QListView {
     Q_OBJECT
 
@@ -28,6 +35,9 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // The focus frame comes and goes with the focus.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // The line dragged from this list, or -1 when the drag carries none.
