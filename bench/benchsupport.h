@@ -33,6 +33,9 @@ public:
     QString FolderDialog(const QString&, const QString&) override { return {}; }
     void ShowImage(const ImageView&, const std::function<std::optional<ImageView>()>&) override {}
     void ShowCodeTable(const CodeTableView&, CodeTableEvents&) override {}
+    std::optional<ReplaceRequest> AskReplace(const ReplaceRequest&) override {
+        return std::nullopt;
+    }
     SaveAnswer AskToSave(const QString&) override { return SaveAnswer::Cancel; }
     Choice Choose(const QString&, const QString&, const QString&) override { return Choice::First; }
 };

@@ -102,6 +102,14 @@ public:
             CodeTableClosed.append(events.MayClose());
     }
 
+    // The replace dialogs asked, as each started, and their answers.
+    QList<ReplaceRequest> ReplaceAsked;
+    QList<std::optional<ReplaceRequest>> ReplaceAnswers;
+    std::optional<ReplaceRequest> AskReplace(const ReplaceRequest& last) override {
+        ReplaceAsked.append(last);
+        return ReplaceAnswers.isEmpty() ? std::nullopt : ReplaceAnswers.takeFirst();
+    }
+
     SaveAnswer AskToSave(const QString& question) override {
         SaveQuestions.append(question);
         return SaveAnswers.isEmpty() ? SaveAnswer::Cancel : SaveAnswers.takeFirst();

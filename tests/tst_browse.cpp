@@ -727,8 +727,7 @@ private slots:
         // Each move recomputes the offsets, as an edit's close does.
         QTest::newRow("first down")
             << 0 << down << QStringList{"Part (0)", "Intro (5)", "End (10)"} << 1;
-        QTest::newRow("last up") << 2 << up << QStringList{"Intro (0)", "End (5)", "Part (5)"}
-                                 << 1;
+        QTest::newRow("last up") << 2 << up << QStringList{"Intro (0)", "End (5)", "Part (5)"} << 1;
         QTest::newRow("first up") << 0 << up << asLoaded << 0;
         QTest::newRow("last down") << 2 << down << asLoaded << 2;
         QTest::newRow("none selected") << -1 << down << asLoaded << -1;
@@ -1453,6 +1452,90 @@ private slots:
         QCOMPARE(f.Browse.UndoName(), QStringLiteral("добавление «New»"));
     }
 
+    // Ctrl+H replaces a text in every section's name and text as one change: in any case and
+    // "ё" as "е" unless exact letters are asked for; it says how many places in how many
+    // sections, recomputes the offsets, leaves the project unsaved, and one Ctrl+Z takes it
+    // all back. One that would make a text longer than an image holds, or put a character
+    // without a code into a name, changes nothing and says why.
+    void aReplaceChangesEverySectionInOneStep_data() {
+        QTest::addColumn<QString>("sought");
+        QTest::addColumn<QString>("with");
+        QTest::addColumn<bool>("exact");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("said");
+        const QStringList names{"Кот", "Ёлка", "Третий"}, texts{"кот и КОТ", "ёлка, елка", ""};
+        QTest::newRow("in any case")
+            << "кот"
+            << "пёс" << false << QStringList{"пёс", "Ёлка", "Третий"}
+            << QStringList{"пёс и пёс", "ёлка, елка", ""} << "Заменено 3 раза в 1 разделе";
+        QTest::newRow("ё as е") << "елка"
+                                << "ель" << false << QStringList{"Кот", "ель", "Третий"}
+                                << QStringList{"кот и КОТ", "ель, ель", ""}
+                                << "Заменено 3 раза в 1 разделе";
+        QTest::newRow("exact letters")
+            << "КОТ"
+            << "кит" << true << names << QStringList{"кот и кит", "ёлка, елка", ""}
+            << "Заменено 1 раз в 1 разделе";
+        QTest::newRow("in two sections")
+            << "к"
+            << "К" << true << QStringList{"Кот", "ЁлКа", "Третий"}
+            << QStringList{"Кот и КОТ", "ёлКа, елКа", ""} << "Заменено 4 раза в 2 разделах";
+        QTest::newRow("found nowhere")
+            << "собака"
+            << "пёс" << false << names << texts << "Не найдено: «собака»";
+        QTest::newRow("a character without a code into a name")
+            << "кот"
+            << "кот→" << false << names << texts
+            << "В имя раздела «Кот» попал бы знак без кода в Windows-1251: «→» (U+2192); такое "
+               "имя не сохранить. Ничего не заменено.";
+        QTest::newRow("a text past what an image holds")
+            << "к" << QString(20000, QChar(u'к')) << false << names << texts
+            << "Текст раздела «Кот» стал бы длиннее 32767 знаков, которые вмещает образ. Ничего "
+               "не заменено.";
+    }
+    void aReplaceChangesEverySectionInOneStep() {
+        QFETCH(QString, sought);
+        QFETCH(QString, with);
+        QFETCH(bool, exact);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, said);
+        BrowseFixture f;
+        // "Кот" with "кот и КОТ", "Ёлка" with "ёлка, елка", and an empty "Третий".
+        WriteBytes(f.Project(), "2\r\n00000\xEA\xEE\xF2 \xE8 \xCA\xCE\xD2\r\n\xCA\xEE\xF2\r\n"
+                                "00009\xB8\xEB\xEA\xE0, \xE5\xEB\xEA\xE0\r\n\xA8\xEB\xEA\xE0\r\n"
+                                "00019\r\n\xD2\xF0\xE5\xF2\xE8\xE9\r\n");
+        QCOMPARE(f.Browse.Load(f.Project()), BrowseState::Ready);
+        const QByteArray file = ReadBytes(f.Project());
+        f.Dialogs.ReplaceAnswers = {Toolkit::ReplaceRequest{sought, with, exact}};
+        f.Browse.Replace();
+        QCOMPARE(f.Dialogs.Messages.size(), 1);
+        QCOMPARE(f.Dialogs.Messages[0].Text, said);
+        const Sections& sections = f.Data.ProjectSections;
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(sections[i].Name, names[i]);
+            QCOMPARE(sections[i].Text, texts[i]);
+        }
+        QCOMPARE(ReadBytes(f.Project()), file);
+        if (!said.startsWith("Заменено")) {
+            QCOMPARE(f.Browse.UndoName(), QString());
+            return;
+        }
+        // The offsets as the new texts give them, and one step of the history.
+        QCOMPARE(sections[1].Offset, qint16(texts[0].size()));
+        QCOMPARE(f.List.Lines[1], names[1] + " (" + QString::number(texts[0].size()) + ")");
+        QCOMPARE(f.Browse.UndoName(), "замена «" + sought + "» на «" + with + "»");
+        f.Browse.Undo();
+        QCOMPARE(f.Browse.UndoName(), QString());
+        QCOMPARE(sections[0].Text, QStringLiteral("кот и КОТ"));
+        QCOMPARE(sections[1].Name, QStringLiteral("Ёлка"));
+        QCOMPARE(sections[1].Offset, qint16(9));
+        // The dialog starts from what was asked last.
+        f.Browse.Replace();
+        QCOMPARE(f.Dialogs.ReplaceAsked.last().Sought, sought);
+    }
+
     // Find goes through names and texts in any case, from the line after the current one
     // and round; F3 and Shift+F3 go on with the same text; nothing found says so.
     void findGoesThroughNamesAndTexts() {
@@ -1519,6 +1602,28 @@ private slots:
             f.List.Current = f.List.Selected;
         }
         QCOMPARE(went, found);
+        QVERIFY(f.Dialogs.Messages.isEmpty());
+    }
+
+    // Find takes "ё" for "е" and "Ё" for "Е", both ways, as Russian readers do.
+    void findTakesYoForYe_data() {
+        QTest::addColumn<QString>("sought");
+        QTest::addColumn<int>("found");
+        QTest::newRow("е finds Ё") << "елка" << 1;
+        QTest::newRow("ё finds е") << "лёс" << 2;
+        QTest::newRow("Ё finds е in any case") << "ЛЁС" << 2;
+    }
+    void findTakesYoForYe() {
+        QFETCH(QString, sought);
+        QFETCH(int, found);
+        BrowseFixture f;
+        // "Ёлка" and "лес", after a first section.
+        WriteBytes(f.Project(), "2\r\n00000\r\nIntro\r\n00000\r\n\xA8\xEB\xEA\xE0\r\n00000"
+                                "\xEB\xE5\xF1\r\nEnd\r\n");
+        QCOMPARE(f.Browse.Load(f.Project()), BrowseState::Ready);
+        f.Dialogs.InputAnswers = {sought};
+        f.Browse.Find();
+        QCOMPARE(f.List.Selected, found);
         QVERIFY(f.Dialogs.Messages.isEmpty());
     }
 

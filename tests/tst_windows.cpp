@@ -746,7 +746,7 @@ private slots:
             menu->close();
         });
         QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(entries, 16); // fifteen entries and the separator
+        QCOMPARE(entries, 17); // sixteen entries and the separator
         const QRect line = list->visualRect(list->model()->index(1, 0));
         QCOMPARE(at, list->viewport()->mapToGlobal(line.center()));
     }
@@ -1041,7 +1041,8 @@ private slots:
         QCOMPARE(entries,
                  QStringList({"Отменить\t" + key(QKeySequence::Undo) + " (off)",
                               "Повторить\t" + key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) + " (off)",
-                              "Найти…\t" + key(QKeySequence::Find), "Размер образа…",
+                              "Найти…\t" + key(QKeySequence::Find),
+                              "Заменить…\t" + key(Qt::CTRL | Qt::Key_H), "Размер образа…",
                               "Образ…\t" + key(Qt::CTRL | Qt::Key_B),
                               "Кодовая таблица…\t" + key(Qt::CTRL | Qt::Key_T),
                               "Открыть проект…\t" + key(QKeySequence::Open),
@@ -1053,8 +1054,8 @@ private slots:
                               "Переместить вверх\t" + key(Qt::CTRL | Qt::Key_Up) + " (off)",
                               "Переместить вниз\t" + key(Qt::CTRL | Qt::Key_Down)}));
         QCOMPARE(spoken.value(2), "Найти…|" + key(QKeySequence::Find));
-        QCOMPARE(spoken.value(12), "Удалить|" + key(Qt::Key_Delete));
-        QCOMPARE(spoken.value(9), QStringLiteral("Добавить|"));
+        QCOMPARE(spoken.value(13), "Удалить|" + key(Qt::Key_Delete));
+        QCOMPARE(spoken.value(10), QStringLiteral("Добавить|"));
         QCOMPARE(Lines(list), QStringList({"Part (0)", "Intro (5)"}));
         QCOMPARE(SelectedRow(list), 1);
     }
@@ -1104,9 +1105,9 @@ private slots:
         QContextMenuEvent event(QContextMenuEvent::Mouse, blank,
                                 list->viewport()->mapToGlobal(blank));
         QApplication::sendEvent(list->viewport(), &event);
-        QCOMPARE(enabled, (QStringList{"Найти…", "Размер образа…", "Образ…", "Кодовая таблица…",
-                                       "Открыть проект…", "Добавить", "Добавить файлы…",
-                                       "Сохранить разделы в папку…"}));
+        QCOMPARE(enabled, (QStringList{"Найти…", "Заменить…", "Размер образа…", "Образ…",
+                                       "Кодовая таблица…", "Открыть проект…", "Добавить",
+                                       "Добавить файлы…", "Сохранить разделы в папку…"}));
         QCOMPARE(asked, QStringLiteral("Введите имя раздела"));
     }
 

@@ -7,13 +7,17 @@
 #include "failure.h"
 #include "filename.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
@@ -195,4 +199,35 @@ Toolkit::Choice QtToolkit::Choose(const QString& question, const QString& first,
     if (box.clickedButton() == secondButton)
         return Choice::Second;
     return Choice::None;
+}
+
+std::optional<Toolkit::ReplaceRequest> QtToolkit::AskReplace(const ReplaceRequest& last) {
+    QDialog dialog(Parent);
+    dialog.setObjectName(QStringLiteral("ReplaceDialog"));
+    dialog.setWindowTitle(QStringLiteral("Заменить"));
+    auto* layout = new QFormLayout(&dialog);
+    auto* sought = new QLineEdit(last.Sought, &dialog);
+    sought->setObjectName(QStringLiteral("Sought"));
+    auto* with = new QLineEdit(last.With, &dialog);
+    with->setObjectName(QStringLiteral("With"));
+    auto* exact = new QCheckBox(QStringLiteral("&Учитывать регистр и ё"), &dialog);
+    exact->setObjectName(QStringLiteral("Exact"));
+    exact->setChecked(last.Exact);
+    layout->addRow(QStringLiteral("&Найти:"), sought);
+    layout->addRow(QStringLiteral("Заменить &на:"), with);
+    layout->addRow(exact);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* const all =
+        buttons->addButton(QStringLiteral("Заменить &все"), QDialogButtonBox::AcceptRole);
+    all->setObjectName(QStringLiteral("ReplaceAll"));
+    all->setDefault(true);
+    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    layout->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    sought->selectAll();
+    sought->setFocus();
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return ReplaceRequest{sought->text(), with->text(), exact->isChecked()};
 }

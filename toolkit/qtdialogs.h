@@ -27,6 +27,7 @@ public:
     void ShowImage(const ImageView& view,
                    const std::function<std::optional<ImageView>()>& open) override;
     void ShowCodeTable(const CodeTableView& view, CodeTableEvents& events) override;
+    std::optional<ReplaceRequest> AskReplace(const ReplaceRequest& last) override;
 
 private:
     QWidget* Parent;

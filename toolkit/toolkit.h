@@ -107,6 +107,14 @@ public:
     // typed, button pressed or close refused what `events` gives.
     virtual void ShowCodeTable(const CodeTableView& view, CodeTableEvents& events) = 0;
 
+    // "Заменить…": what to find, what to put in its place, and whether letters are matched
+    // exactly, asked in one dialog that starts from `last`; none where it was cancelled.
+    struct ReplaceRequest {
+        QString Sought, With;
+        bool Exact = false;
+    };
+    virtual std::optional<ReplaceRequest> AskReplace(const ReplaceRequest& last) = 0;
+
     // A modal question with two buttons named `first` and `second`, the first the default;
     // which was pressed, or None when the box was closed or Escape pressed.
     enum class Choice { First, Second, None };
@@ -129,6 +137,9 @@ public:
     Choice Choose(const QString&, const QString&, const QString&) override { return Choice::None; }
     void ShowImage(const ImageView&, const std::function<std::optional<ImageView>()>&) override {}
     void ShowCodeTable(const CodeTableView&, CodeTableEvents&) override {}
+    std::optional<ReplaceRequest> AskReplace(const ReplaceRequest&) override {
+        return std::nullopt;
+    }
 };
 
 // A list box: single selection, unsorted. Its lines are counted, not held: each line's text

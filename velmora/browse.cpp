@@ -2,6 +2,7 @@
 #include "browse.h"
 
 #include "compile.h"
+#include "russian.h"
 #include "sections.h"
 #include "support.h"
 #include "toolkit.h"
@@ -28,6 +29,26 @@ void BrowseHandlers::SessionEnds(SessionEnd& session) {
 
 bool BrowseHandlers::MayCloseWindow() {
     return std::exchange(CloseAgreed, false) || MayClose();
+}
+
+void BrowseHandlers::Replace() {
+    const std::optional<Toolkit::ReplaceRequest> asked = Dialogs.AskReplace(LastReplace);
+    if (!asked || asked->Sought.isEmpty())
+        return;
+    LastReplace = *asked;
+    const TableEdits::Replaced replaced =
+        Edits.ReplaceAll(asked->Sought, asked->With, asked->Exact);
+    const QString title = QStringLiteral("Заменить");
+    if (!replaced.Refused.isEmpty())
+        Dialogs.MessageBox(replaced.Refused, title, Icon::Critical);
+    else if (replaced.Places == 0)
+        Dialogs.MessageBox(QStringLiteral("Не найдено: ") + Quoted(asked->Sought), title,
+                           Icon::Information);
+    else
+        Dialogs.MessageBox(
+            QStringLiteral("Заменено ") + RussianCount(replaced.Places, "раз", "раза", "раз") +
+                QStringLiteral(" в ") + RussianIn(replaced.InSections, "разделе", "разделах"),
+            title, Icon::Information);
 }
 
 void BrowseHandlers::Command1Click() {

@@ -65,6 +65,10 @@ public:
     QString UndoName() const { return Edits.UndoName(); }
     QString RedoName() const { return Edits.RedoName(); }
 
+    // Ctrl+H: a text replaced in every section's name and text as one change, matched as
+    // find matches unless the dialog asks for exact letters; says how many it replaced.
+    void Replace();
+
     // Ctrl+F, F3 and Shift+F3.
     void Find();
     void FindNext();
@@ -114,4 +118,5 @@ private:
     CodeTableWindow Table;
     ProjectFiles Files;
     bool CloseAgreed = false;
+    Toolkit::ReplaceRequest LastReplace;
 };

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands.h"
 
+#include "russian.h"
+
 #include <algorithm>
 #include <utility>
 
 namespace {
-
-QString Quoted(const QString& name) {
-    return QStringLiteral("«") + name + QStringLiteral("»");
-}
 
 qsizetype BytesOf(const QString& text) {
     return text.capacity() * qsizetype(sizeof(QChar));
@@ -178,4 +176,28 @@ QString EditCommand::Text() const {
 qsizetype EditCommand::Bytes() const {
     return qsizetype(sizeof *this) + BytesOf(NameBefore) + BytesOf(NameAfter) +
            BytesOf(MiddleBefore) + BytesOf(MiddleAfter);
+}
+
+LinesChange ReplaceCommand::Redo(Sections& sections) {
+    for (EditCommand& edit : Edits)
+        edit.Redo(sections);
+    return {LinesChange::Kind::Relabelled, 0, 1, 0, Changed.front(), true};
+}
+
+LinesChange ReplaceCommand::Undo(Sections& sections) {
+    for (auto edit = Edits.rbegin(); edit != Edits.rend(); ++edit)
+        edit->Undo(sections);
+    return {LinesChange::Kind::Relabelled, 0, 1, 0, Changed.front(), true};
+}
+
+QString ReplaceCommand::Text() const {
+    return QStringLiteral("замена ") + Quoted(Sought) + QStringLiteral(" на ") + Quoted(With);
+}
+
+qsizetype ReplaceCommand::Bytes() const {
+    qsizetype bytes = qsizetype(sizeof *this) + BytesOf(Sought) + BytesOf(With) +
+                      qsizetype(Changed.size() * sizeof(int));
+    for (const EditCommand& edit : Edits)
+        bytes += edit.Bytes();
+    return bytes;
 }

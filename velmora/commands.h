@@ -134,3 +134,23 @@ private:
     qsizetype Start = 0;
     QString MiddleBefore, MiddleAfter;
 };
+
+// A text replaced in every section's name and text at once: one editor's change for each
+// section it changed, made and taken back together.
+class ReplaceCommand : public TableCommand {
+public:
+    ReplaceCommand(QString sought, QString with, std::vector<EditCommand> edits,
+                   std::vector<int> changed)
+        : Sought(std::move(sought)), With(std::move(with)), Edits(std::move(edits)),
+          Changed(std::move(changed)) {}
+    LinesChange Redo(Sections& sections) override;
+    LinesChange Undo(Sections& sections) override;
+    QString Text() const override;
+    qsizetype Bytes() const override;
+
+private:
+    QString Sought, With;
+    std::vector<EditCommand> Edits;
+    // The sections it changed, in order.
+    std::vector<int> Changed;
+};

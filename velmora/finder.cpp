@@ -2,6 +2,7 @@
 #include "finder.h"
 
 #include "sections.h"
+#include "textmatch.h"
 #include "toolkit.h"
 
 void Finder::Find() {
@@ -32,8 +33,9 @@ void Finder::Search(int step, bool again) {
     const qint64 first = again && current >= 0 && !onFound ? 0 : 1;
     for (qint64 k = first; k < first + count; ++k) {
         const int i = int(((from + step * k) % count + count) % count);
-        if (ProjectSections[i].Name.contains(Sought, Qt::CaseInsensitive) ||
-            ProjectSections[i].Text.contains(Sought, Qt::CaseInsensitive)) {
+        const qsizetype inText = IndexOf(ProjectSections[i].Text, Sought, 0);
+        if (inText >= 0 || IndexOf(ProjectSections[i].Name, Sought, 0) >= 0) {
+            FoundInText = inText;
             TopList.Select(i);
             FoundAt = i;
             FoundName = ProjectSections[i].Name;

@@ -34,4 +34,6 @@ private:
     // The line found last, and its section as it was then.
     int FoundAt = -1;
     QString FoundName, FoundText;
+    // Where in its text the text sought was found, or -1 where only in its name.
+    qsizetype FoundInText = -1;
 };

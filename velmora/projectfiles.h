@@ -64,8 +64,7 @@ private:
         // "не добавлен", "добавлен", "добавлены", "не добавлено".
         QString NotDoneOne, DoneOne, DoneMany, NotDoneCount;
     };
-    void ShowRefused(const std::vector<Failure>& refused, qsizetype of,
-                     const RefusedWords& words);
+    void ShowRefused(const std::vector<Failure>& refused, qsizetype of, const RefusedWords& words);
 
     velmora::Support& Data;
     Toolkit& Dialogs;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // A count with its noun as Russian says it: 1 байт, 2 байта, 5 байтов, with 11 to 14 (and
 // 111 to 114) taking the last: `one`, `few` and `many` are the three forms, in UTF-8.
@@ -11,6 +12,11 @@ inline QString RussianCount(qint64 count, const char* one, const char* few, cons
                              : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14) ? few
                                                                                         : many;
     return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(word);
+}
+
+// A name or text in the quotation marks of Russian: «Глава».
+inline QString Quoted(QStringView text) {
+    return QStringLiteral("«") + text.toString() + QStringLiteral("»");
 }
 
 // A count in the prepositional case, after "в": 1 (21, 101) разделе, every other разделах.

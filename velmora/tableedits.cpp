@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tableedits.h"
 
+#include "codepage.h"
+#include "image.h"
+#include "russian.h"
+#include "textmatch.h"
+
 #include "support.h"
 #include "toolkit.h"
 
@@ -48,6 +53,47 @@ void TableEdits::Edited(int index, const Section& before) {
     }
     RecalcOffsetsAndWarn(Data.ProjectSections, Dialogs);
     Show({LinesChange::Kind::Relabelled, 0, 1, 0, index});
+}
+
+TableEdits::Replaced TableEdits::ReplaceAll(const QString& sought, const QString& with,
+                                            bool exact) {
+    Replaced replaced;
+    std::vector<EditCommand> edits;
+    std::vector<int> changed;
+    const Sections& sections = Data.ProjectSections;
+    const qsizetype without = FirstWithoutCode(with);
+    for (int i = 0; i <= sections.HighestIndex(); ++i) {
+        qsizetype places = 0;
+        Section after = sections[i];
+        after.Name = ReplacedAll(sections[i].Name, sought, with, exact, places);
+        const qsizetype inName = places;
+        after.Text = ReplacedAll(sections[i].Text, sought, with, exact, places);
+        if (places == 0)
+            continue;
+        if (inName > 0 && without >= 0) {
+            replaced.Refused = QStringLiteral("В имя раздела ") + Quoted(sections[i].Name) +
+                               QStringLiteral(" попал бы знак без кода в Windows-1251: ") +
+                               CharacterAt(with, without) +
+                               QStringLiteral("; такое имя не сохранить. Ничего не заменено.");
+            return replaced;
+        }
+        if (after.Text.size() > ImageLimit) {
+            replaced.Refused = QStringLiteral("Текст раздела ") + Quoted(sections[i].Name) +
+                               QStringLiteral(" стал бы длиннее %1 знаков, которые вмещает "
+                                              "образ. Ничего не заменено.")
+                                   .arg(ImageLimit);
+            return replaced;
+        }
+        replaced.Places += places;
+        ++replaced.InSections;
+        edits.emplace_back(i, sections[i], after);
+        changed.push_back(i);
+    }
+    if (changed.empty())
+        return replaced;
+    Do(std::make_unique<ReplaceCommand>(sought, with, std::move(edits), std::move(changed)));
+    RecalcOffsetsAndWarn(Data.ProjectSections, Dialogs);
+    return replaced;
 }
 
 void TableEdits::Undo() {

@@ -37,6 +37,16 @@ public:
     // The editor closed over the section at `index`, which was `before`: a change where its
     // name or text differs. The offsets are recomputed and every label shown anew.
     void Edited(int index, const Section& before);
+    // Every place that holds `sought` in every section's name and text replaced by `with`,
+    // as one change: matched as find matches, or letter for letter where `exact`. Nothing
+    // changes where no place holds it, or where a text would grow past what an image holds
+    // or a name would take a character without a code, and the refusal says why.
+    struct Replaced {
+        qsizetype Places = 0;
+        int InSections = 0;
+        QString Refused;
+    };
+    Replaced ReplaceAll(const QString& sought, const QString& with, bool exact);
 
     // Every change taken back, or made again, one at a time; nothing is saved.
     void Undo();

@@ -5,12 +5,12 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QInputMethodEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QSyntaxHighlighter>
 #include <QStringList>
+#include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 
 namespace {
@@ -55,8 +55,8 @@ void Explain(QWidget* box, const QString& text) {
 QString WithoutCodeNote(const QString& text) {
     QStringList named;
     for (qsizetype i = 0, place = 1; i < text.size(); ++i, ++place) {
-        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() &&
-                          text[i + 1].isLowSurrogate();
+        const bool pair =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
         if (!InCodePage(QStringView(text).sliced(i, pair ? 2 : 1))) {
             if (named.size() == 10) {
                 named.append(QStringLiteral("…"));
