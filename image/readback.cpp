@@ -44,9 +44,10 @@ ImageContents ReadImage(QByteArrayView image, unsigned char space) {
     // and the byte before it the separator of this entry's text; where a later entry finds no
     // end, the next end of this one is tried. The tries are bounded, so that no file makes
     // the reading hang.
+    // A text ends with its separator before the CR LF, so that no entry's text starts at it.
     const auto fits = [&](qsizetype entry, int offset) {
         return static_cast<unsigned char>(image[entry]) == EntryMarker && entry + 3 <= toc &&
-               OffsetAt(image, entry) > offset && OffsetAt(image, entry) <= end &&
+               OffsetAt(image, entry) > offset && OffsetAt(image, entry) < end &&
                image[OffsetAt(image, entry) - 1] == ' ';
     };
     const auto nameEnd = [&](qsizetype entry, qsizetype from) -> qsizetype {
