@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
                 closed = double(timer.nsecsElapsed()) / 1e6;
             });
             timer.start();
-            editor.OpenModal(0);
+            editor.OpenModal(0, {});
             if (table[0].Text.size() != length)
                 return 1;
             opens.push_back(opened);

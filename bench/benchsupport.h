@@ -85,5 +85,5 @@ public:
 
 class NoEditor : public ModalWindow {
 public:
-    void ShowModal(int) override {}
+    void ShowModal(int, Span) override {}
 };

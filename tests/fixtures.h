@@ -58,7 +58,7 @@ inline QByteArray KeptContent(const QString& copy) {
     const QByteArray all = ReadBytes(copy);
     const qint64 old = OldContentSize(copy);
     return old == all.size() || old == all.size() - CopyRecord::Size ? all.left(old)
-                                                                      : QByteArray("<torn>");
+                                                                     : QByteArray("<torn>");
 }
 
 // The names in a folder, to show that no temporary file was left behind.

@@ -75,9 +75,18 @@ public:
 
     QString Value;
     int BoxLeft, BoxTop, Width, Height;
+    // What is selected: from where, how many characters.
+    qsizetype SelectedFrom = 0, SelectedLength = 0;
 
     QString Text() const override { return Value; }
-    void SetText(const QString& text) override { Value = text; }
+    void SetText(const QString& text) override {
+        Value = text;
+        SelectedFrom = SelectedLength = 0;
+    }
+    void Select(qsizetype from, qsizetype length) override {
+        SelectedFrom = from;
+        SelectedLength = length;
+    }
     int Left() const override { return BoxLeft; }
     int Top() const override { return BoxTop; }
     void SetWidth(int width) override {

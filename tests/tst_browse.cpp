@@ -46,14 +46,18 @@ public:
 
     std::function<void(ScriptedTextBox& text, ScriptedTextBox& name)> Typing;
     QList<int> Opened;
+    // What the text box showed selected at each opening.
+    QList<std::pair<qsizetype, qsizetype>> Selections;
 
-    void ShowModal(int topNum) override {
+    void ShowModal(int topNum, Span selected) override {
         Opened.append(topNum);
         ScriptedWindow self, browse;
         ScriptedTextBox text(0, 24, 289, 177), name(24, 0, 273, 19);
         EditHandlers editor(ProjectSections, self, browse, text, name);
         editor.TopNum = topNum;
+        editor.Selected = selected;
         editor.Load();
+        Selections.append({text.SelectedFrom, text.SelectedLength});
         if (Typing)
             Typing(text, name);
         editor.Unload();
@@ -1625,6 +1629,21 @@ private slots:
         f.Browse.Find();
         QCOMPARE(f.List.Selected, found);
         QVERIFY(f.Dialogs.Messages.isEmpty());
+    }
+
+    // The editor opened on the section that find selected shows the text found selected in
+    // its text box; on another section, or once the section changed, nothing is selected.
+    void theEditorShowsWhatFindFound() {
+        BrowseFixture f;
+        f.Start();
+        f.Dialogs.InputAnswers = {"ORL"};
+        f.Browse.Find();
+        QCOMPARE(f.List.Selected, 1); // "World"
+        f.Browse.TopListDblClick();
+        f.List.Selected = 0;
+        f.Browse.TopListDblClick();
+        QCOMPARE(f.Editor.Opened, (QList<int>{1, 0}));
+        QCOMPARE(f.Editor.Selections, (QList<std::pair<qsizetype, qsizetype>>{{1, 3}, {0, 0}}));
     }
 
     // With one match in the whole project, F3 and Shift+F3 find that one again.

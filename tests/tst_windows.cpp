@@ -844,6 +844,30 @@ private slots:
                  FocusFrameColor(list->palette()).rgb());
     }
 
+    // The editor opened on the line find found shows the text found selected.
+    void theEditorOpensWithTheFoundTextSelected() {
+        WindowFixture f;
+        f.Start();
+        QListView* list = TopList(f.Browse);
+        WhenModal([](QWidget* modal) {
+            qobject_cast<QInputDialog*>(modal)->setTextValue(QStringLiteral("orl"));
+            qobject_cast<QInputDialog*>(modal)->accept();
+        });
+        QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
+        QTRY_COMPARE(SelectedRow(list), 1);
+        f.Browse.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.Browse));
+        QString selected;
+        WhenModal([&](QWidget* modal) {
+            auto* text = modal->findChild<QPlainTextEdit*>(QStringLiteral("TxtEdit"));
+            QVERIFY(text);
+            selected = text->textCursor().selectedText();
+            modal->close();
+        });
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(selected, QStringLiteral("orl"));
+    }
+
     // Ctrl+Up and Ctrl+Down move the selected line and keep it selected; nothing is saved.
     void ctrlUpAndDownMoveTheSelectedLine() {
         WindowFixture f;

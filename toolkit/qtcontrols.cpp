@@ -61,6 +61,10 @@ void QtLineBox::SetText(const QString& text) {
     Edit->setText(text);
 }
 
+void QtLineBox::Select(qsizetype from, qsizetype length) {
+    Edit->setSelection(int(from), int(length));
+}
+
 namespace {
 
 // The first of `signs` that `font` shows, so that a lone CR or LF never shows as an empty
@@ -123,6 +127,16 @@ QString QtTextBox::Shown(const QString& text) const {
 
 void QtTextBox::SetText(const QString& text) {
     Edit->setPlainText(Shown(text));
+}
+
+void QtTextBox::Select(qsizetype from, qsizetype length) {
+    // A section's text holds no line break, so that each character is one of the box's.
+    QTextCursor cursor(Edit->document());
+    const int last = Edit->document()->characterCount() - 1;
+    cursor.setPosition(int(std::min<qsizetype>(from, last)));
+    cursor.setPosition(int(std::min<qsizetype>(from + length, last)), QTextCursor::KeepAnchor);
+    Edit->setTextCursor(cursor);
+    Edit->ensureCursorVisible();
 }
 
 void QtTextBox::EditText(const QString& text) {

@@ -44,6 +44,7 @@ public:
     explicit QtLineBox(QLineEdit* edit);
     QString Text() const override;
     void SetText(const QString& text) override;
+    void Select(qsizetype from, qsizetype length) override;
 
 private:
     QLineEdit* Edit;
@@ -56,6 +57,7 @@ public:
     QString Text() const override;
     void SetText(const QString& text) override;
     void EditText(const QString& text) override;
+    void Select(qsizetype from, qsizetype length) override;
 
 private:
     // The text as the box holds it: a typed break as a paragraph, a lone CR or LF as its sign.

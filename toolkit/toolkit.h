@@ -191,6 +191,8 @@ public:
     // Puts `text` in place of the whole text as one step the user can undo; the steps before
     // it stay undoable. Where the box keeps no such history, as SetText.
     virtual void EditText(const QString& text) { SetText(text); }
+    // Selects `length` characters of the text from `from` on, and brings them into sight.
+    virtual void Select(qsizetype from, qsizetype length) = 0;
     virtual int Left() const = 0;
     virtual int Top() const = 0;
     virtual void SetWidth(int width) = 0;
@@ -209,8 +211,13 @@ public:
 class ModalWindow {
 public:
     virtual ~ModalWindow() = default;
-    // Shows the window modally for the entry `topNum`; returns once it has closed.
-    virtual void ShowModal(int topNum) = 0;
+    // A part of the entry's text to show selected: `Length` characters from `From` on.
+    struct Span {
+        qsizetype From = 0, Length = 0;
+    };
+    // Shows the window modally for the entry `topNum`, with `selected` selected in its text;
+    // returns once it has closed.
+    virtual void ShowModal(int topNum, Span selected) = 0;
 };
 
 // A top-level window, in device-independent pixels.

@@ -108,7 +108,7 @@ void BrowseHandlers::TopListDblClick() {
     if (selected < 0)
         return;
     const Section before = Data.ProjectSections[selected];
-    Editor.ShowModal(selected);
+    Editor.ShowModal(selected, Search.FoundIn(selected));
     Edits.Edited(selected, before);
     Files.SaveOrAsk();
 }

@@ -39,6 +39,9 @@ void EditHandlers::Load() {
     }
     Self.Move(left, top);
     TxtEdit.SetText(ProjectSections[TopNum].Text);
+    // What find found there, shown selected.
+    if (Selected.Length > 0)
+        TxtEdit.Select(Selected.From, Selected.Length);
     TxtDesc.SetText(ProjectSections[TopNum].Name);
     Self.SetCaption(SectionLabel(ProjectSections, TopNum));
 }

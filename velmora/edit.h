@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "toolkit.h"
+
 class Sections;
-class TextBox;
-class Window;
 
 // The section editor's handlers: plain logic over the sections and the toolkit.
 class EditHandlers {
@@ -14,6 +14,8 @@ public:
 
     // The index of the section being edited; set before each opening.
     int TopNum = 0;
+    // A part of the text to show selected at the opening, as find found it.
+    ModalWindow::Span Selected;
 
     void Load();   // the open step: place the window, fill the boxes, set the caption
     void Resize(); // the boxes follow the window's size

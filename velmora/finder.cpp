@@ -22,6 +22,13 @@ void Finder::FindPrevious() {
     Sought.isEmpty() ? Find() : Search(-1, true);
 }
 
+ModalWindow::Span Finder::FoundIn(int line) const {
+    if (line != FoundAt || FoundInText < 0 || line > ProjectSections.HighestIndex() ||
+        ProjectSections[line].Name != FoundName || ProjectSections[line].Text != FoundText)
+        return {};
+    return {FoundInText, Sought.size()};
+}
+
 void Finder::Search(int step, bool again) {
     const qint64 count = qint64(ProjectSections.HighestIndex()) + 1;
     const int current = TopList.CurrentLine();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "toolkit.h"
+
 #include <QString>
 
 class ListBox;
@@ -20,6 +22,9 @@ public:
     // The same text again, forwards and backwards; asked for first where there is none yet.
     void FindNext();
     void FindPrevious();
+    // Where in the text of the section at `line` the text sought was found last, while that
+    // section is as it was found; nothing otherwise.
+    ModalWindow::Span FoundIn(int line) const;
 
 private:
     // Selects the line of the next section, `step` lines on at a time, that holds the text;

@@ -44,8 +44,9 @@ FrmEdit::FrmEdit(Sections& sections, const Window& browse, QWidget* parent)
 
 FrmEdit::~FrmEdit() = default;
 
-void FrmEdit::OpenModal(int topNum) {
+void FrmEdit::OpenModal(int topNum, ModalWindow::Span selected) {
     Handlers.TopNum = topNum;
+    Handlers.Selected = selected;
     Handlers.Load();
     Form->TxtEdit->setFocus();
     exec();
@@ -74,10 +75,10 @@ void FrmEdit::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void EditorWindow::ShowModal(int topNum) {
+void EditorWindow::ShowModal(int topNum, Span selected) {
     FrmEdit editor(ProjectSections, Browse, Parent);
     Current = &editor;
-    editor.OpenModal(topNum);
+    editor.OpenModal(topNum, selected);
 }
 
 void FrmEdit::done(int result) {

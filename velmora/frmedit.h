@@ -23,9 +23,9 @@ public:
     FrmEdit(Sections& sections, const Window& browse, QWidget* parent);
     ~FrmEdit() override;
 
-    // Opens the editor modally for the section at `topNum`; returns once it has closed
-    // and stored the section.
-    void OpenModal(int topNum);
+    // Opens the editor modally for the section at `topNum`, with `selected` selected in its
+    // text; returns once it has closed and stored the section.
+    void OpenModal(int topNum, ModalWindow::Span selected);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -53,7 +53,7 @@ public:
     EditorWindow(Sections& sections, const Window& browse, QWidget* parent)
         : ProjectSections(sections), Browse(browse), Parent(parent) {}
 
-    void ShowModal(int topNum) override;
+    void ShowModal(int topNum, Span selected) override;
     // The editor while it is open, else null.
     FrmEdit* Open() const { return Current; }
 
