@@ -36,6 +36,10 @@ public:
     std::optional<ReplaceRequest> AskReplace(const ReplaceRequest&) override {
         return std::nullopt;
     }
+    std::optional<QList<Repair>> AskRepairs(const QString&, const QList<Repair>&,
+                                            const QString&) override {
+        return std::nullopt;
+    }
     SaveAnswer AskToSave(const QString&) override { return SaveAnswer::Cancel; }
     Choice Choose(const QString&, const QString&, const QString&) override { return Choice::First; }
 };

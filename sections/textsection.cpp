@@ -36,7 +36,7 @@ QString NameOf(const QString& path) {
 
 } // namespace
 
-Section SectionFromTextFile(const QString& path, qint64 memoryBudget) {
+Section SectionFromTextFile(const QString& path, qint64 memoryBudget, bool checked) {
     // Opening a pipe or a device could wait for ever or read without end.
     if (const platform::Status status = platform::StatusOf(path); status.Exists) {
         if (!status.Regular)
@@ -60,6 +60,12 @@ Section SectionFromTextFile(const QString& path, qint64 memoryBudget) {
             QCoreApplication::translate("Failure", "This is not a text file: it holds a NUL byte"),
             path);
     Section section{JoinedLines(DecodedText(bytes)), 0, NameOf(path)};
+    if (checked)
+        RequireImportable(section, path);
+    return section;
+}
+
+void RequireImportable(const Section& section, const QString& path) {
     // No image holds a text past the offsets' limit, wherever the section stands.
     constexpr qsizetype Longest = std::numeric_limits<qint16>::max();
     if (section.Text.size() > Longest)
@@ -76,5 +82,4 @@ Section SectionFromTextFile(const QString& path, qint64 memoryBudget) {
     } catch (const Failure& failure) {
         throw Failure(failure.reason(), path);
     }
-    return section;
 }

@@ -12,5 +12,10 @@
 // (a leading byte-order mark dropped), and as Windows-1251 otherwise. Fails, naming the file,
 // when it is no regular file, cannot be read, is too large for the memory at hand (over
 // `memoryBudget` bytes once read and decoded: a file dropped by mistake must not end the
-// program), or its name or text holds a character without a Windows-1251 code.
-Section SectionFromTextFile(const QString& path, qint64 memoryBudget = TableMemoryBudget());
+// program), or, where `checked`, as RequireImportable fails.
+Section SectionFromTextFile(const QString& path, qint64 memoryBudget = TableMemoryBudget(),
+                            bool checked = true);
+
+// Fails, naming the file at `path` that `section` came from, where its text is longer than an
+// image holds, or its name or text holds a character without a Windows-1251 code.
+void RequireImportable(const Section& section, const QString& path);

@@ -102,6 +102,21 @@ public:
             CodeTableClosed.append(events.MayClose());
     }
 
+    // The repairs proposed, each list as asked, and the answers: the list as answered, taken
+    // as proposed where the answer is empty, or none for a cancel.
+    QList<QList<Repair>> RepairsProposed;
+    QList<std::optional<QList<Repair>>> RepairAnswers;
+    std::optional<QList<Repair>> AskRepairs(const QString& question, const QList<Repair>& proposed,
+                                            const QString& accept) override {
+        RepairsProposed.append(proposed);
+        RepairQuestions.append(question + QLatin1Char('|') + accept);
+        if (RepairAnswers.isEmpty())
+            return std::nullopt;
+        const std::optional<QList<Repair>> answer = RepairAnswers.takeFirst();
+        return answer && answer->isEmpty() ? proposed : answer;
+    }
+    QStringList RepairQuestions;
+
     // The replace dialogs asked, as each started, and their answers.
     QList<ReplaceRequest> ReplaceAsked;
     QList<std::optional<ReplaceRequest>> ReplaceAnswers;

@@ -7,6 +7,7 @@
 #include "fixtures.h"
 #include "heldfiles.h"
 #include "recentlist.h"
+#include "repairs.h"
 #include "replacingfile.h"
 #include "russian.h"
 #include "scriptedtoolkit.h"
@@ -791,7 +792,8 @@ private slots:
         f.Start();
         WriteBytes(f.Dir.filePath("Покупки.txt"), "молоко\r\nхлеб\r\n");
         WriteBytes(f.Dir.filePath("old.txt"), "\xF1\xF2\xE0\xF0\xFB\xE9\n");
-        WriteBytes(f.Dir.filePath("wide.txt"), "中\r\n");
+        // No text file: a NUL byte in it.
+        WriteBytes(f.Dir.filePath("wide.txt"), QByteArray("a\0b\r\n", 5));
         QStringList paths;
         for (const QString& file : files)
             paths.append(f.Dir.filePath(file));
@@ -829,13 +831,104 @@ private slots:
         QCOMPARE(ReadBytes(f.Project()), ThreeSections);
     }
 
+    // Each proposal of the table puts a character without a code in place of one that has
+    // none; where the table has none, the compatibility decomposition gives one, an invisible
+    // character goes, and anything else becomes "?".
+    void eachProposalHasTheCodesItsCharacterLacks() {
+        QVERIFY(ProposalTable().size() > 20);
+        for (const auto& [from, to] : ProposalTable()) {
+            QVERIFY2(!InCodePage(from), qPrintable(from));
+            QVERIFY2(InCodePage(to), qPrintable(to));
+            QCOMPARE(ProposedFor(from), to);
+        }
+        QCOMPARE(ProposedFor(QStringLiteral("\u200B")), QString());
+        QCOMPARE(ProposedFor(QStringLiteral("\uFEFF")), QString());
+        QCOMPARE(ProposedFor(QStringLiteral("ﬁ")), QStringLiteral("fi"));
+        QCOMPARE(ProposedFor(QStringLiteral("é")), QStringLiteral("e"));
+        QCOMPARE(ProposedFor(QStringLiteral("中")), QStringLiteral("?"));
+    }
+
+    // Files whose texts hold characters the device lacks are asked about once, for all of
+    // them: each character with its count and its proposal, which the user may change;
+    // "Заменить и добавить" adds them repaired, Cancel adds nothing.
+    void charactersWithoutACodeAreRepairedOnTheWayIn_data() {
+        QTest::addColumn<bool>("cancelled");
+        QTest::addColumn<QString>("arrow");
+        QTest::newRow("as proposed") << false << "->";
+        QTest::newRow("as the user changed it") << false << "=>";
+        QTest::newRow("cancelled") << true << "";
+    }
+    void charactersWithoutACodeAreRepairedOnTheWayIn() {
+        QFETCH(bool, cancelled);
+        QFETCH(QString, arrow);
+        BrowseFixture f;
+        f.Start();
+        WriteBytes(f.Dir.filePath("a.txt"), QStringLiteral("x → y − z\u200B").toUtf8());
+        WriteBytes(f.Dir.filePath("b.txt"), QStringLiteral("→ ok").toUtf8());
+        WriteBytes(f.Dir.filePath("c.txt"), QByteArray("plain"));
+        if (cancelled) {
+            f.Dialogs.RepairAnswers = {std::nullopt};
+        } else {
+            QList<Toolkit::Repair> answer = RepairsFor({QStringLiteral("→−\u200B")});
+            answer[0].With = arrow;
+            f.Dialogs.RepairAnswers = {answer};
+        }
+        f.Browse.TopListDropFiles(
+            {f.Dir.filePath("a.txt"), f.Dir.filePath("b.txt"), f.Dir.filePath("c.txt")});
+        QCOMPARE(f.Dialogs.RepairsProposed.size(), 1);
+        const QList<Toolkit::Repair>& asked = f.Dialogs.RepairsProposed[0];
+        QCOMPARE(asked.size(), 3);
+        QCOMPARE(asked[0].Character, QStringLiteral("→"));
+        QCOMPARE(asked[0].Count, 2);
+        QCOMPARE(asked[0].With, QStringLiteral("->"));
+        QCOMPARE(asked[1].With, QStringLiteral("-"));
+        QCOMPARE(asked[2].With, QString());
+        QVERIFY(f.Dialogs.RepairQuestions[0].endsWith("|Заменить и добавить"));
+        QVERIFY(f.Dialogs.Messages.isEmpty());
+        const Sections& sections = f.Data.ProjectSections;
+        if (cancelled) {
+            QCOMPARE(sections.HighestIndex(), 2);
+            return;
+        }
+        QCOMPARE(sections.HighestIndex(), 5);
+        QCOMPARE(sections[3].Text, "x " + arrow + " y - z");
+        QCOMPARE(sections[4].Text, arrow + " ok");
+        QCOMPARE(sections[5].Text, QStringLiteral("plain"));
+        QCOMPARE(f.Browse.UndoName(), QStringLiteral("добавление 3 разделов из файлов"));
+    }
+
+    // "Исправить знаки…" repairs the whole project's names and texts as one change.
+    void theProjectsCharactersAreRepairedInOneStep() {
+        BrowseFixture f;
+        f.Start();
+        f.Data.ProjectSections[0].Text = QStringLiteral("a→b");
+        f.Data.ProjectSections[2].Text = QStringLiteral("≠");
+        f.Dialogs.RepairAnswers = {QList<Toolkit::Repair>{}};
+        f.Browse.RepairCharacters();
+        QCOMPARE(f.Data.ProjectSections[0].Text, QStringLiteral("a->b"));
+        QCOMPARE(f.Data.ProjectSections[2].Text, QStringLiteral("!="));
+        QVERIFY(f.Dialogs.RepairQuestions[0].endsWith("|Заменить"));
+        QCOMPARE(f.Browse.UndoName(), QStringLiteral("исправление знаков"));
+        f.Browse.Undo();
+        QCOMPARE(f.Data.ProjectSections[0].Text, QStringLiteral("a→b"));
+        QCOMPARE(f.Data.ProjectSections[2].Text, QStringLiteral("≠"));
+        // Nothing to repair: said so.
+        f.Data.ProjectSections[0].Text = QStringLiteral("ok");
+        f.Data.ProjectSections[2].Text = QString();
+        f.Browse.RepairCharacters();
+        QCOMPARE(f.Dialogs.RepairsProposed.size(), 1);
+        QCOMPARE(f.Dialogs.Messages.last().Text,
+                 QStringLiteral("Все знаки проекта есть в Windows-1251"));
+    }
+
     // The files chosen in the dialog for several files are added as a drop adds them; the
     // dialog opens in the project's folder, for text files.
     void filesChosenInTheDialogAreAdded() {
         BrowseFixture f;
         f.Start();
         WriteBytes(f.Dir.filePath("Покупки.txt"), "молоко\r\nхлеб\r\n");
-        WriteBytes(f.Dir.filePath("wide.txt"), "中\r\n");
+        // No text file: a NUL byte in it.
+        WriteBytes(f.Dir.filePath("wide.txt"), QByteArray("a\0b\r\n", 5));
         f.Dialogs.FilesAnswers = {{f.Dir.filePath("Покупки.txt"), f.Dir.filePath("wide.txt")}};
         f.Browse.AddFiles();
         QCOMPARE(f.Dialogs.FilesFolders, QStringList{f.Dir.path() + "|Тексты|*.txt"});

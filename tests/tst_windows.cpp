@@ -746,7 +746,7 @@ private slots:
             menu->close();
         });
         QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(entries, 17); // sixteen entries and the separator
+        QCOMPARE(entries, 18); // seventeen entries and the separator
         const QRect line = list->visualRect(list->model()->index(1, 0));
         QCOMPARE(at, list->viewport()->mapToGlobal(line.center()));
     }
@@ -924,22 +924,27 @@ private slots:
         QDragMoveEvent move(QPoint(6, 6), offered, &files, Qt::LeftButton, Qt::ShiftModifier);
         QApplication::sendEvent(viewport, &move);
         QCOMPARE(move.dropAction(), Qt::CopyAction);
-        QString shown;
+        // The emoji, which the device lacks, is asked about: its proposal taken by Return.
+        QString asked, proposal;
         WhenModal([&](QWidget* modal) {
-            shown = static_cast<QMessageBox*>(modal)->text().remove(QChar(0x200B));
-            modal->close();
+            asked = modal->objectName();
+            auto* repairs = modal->findChild<QTableWidget*>(QStringLiteral("Repairs"));
+            QVERIFY(repairs && repairs->rowCount() == 1);
+            proposal = repairs->item(0, 2)->text();
+            QTest::keyClick(modal, Qt::Key_Return);
         });
         QDropEvent drop(QPointF(5, 5), offered, &files, Qt::LeftButton, Qt::ShiftModifier);
         QApplication::sendEvent(viewport, &drop);
         QVERIFY(drop.isAccepted());
         QCOMPARE(drop.dropAction(), Qt::CopyAction);
-        QTRY_COMPARE(shown, QStringLiteral("Ошибка в файле ") +
-                                QDir::toNativeSeparators(f.Dir.filePath("emoji.txt")));
+        QTRY_COMPARE(asked, QStringLiteral("RepairDialog"));
+        QCOMPARE(proposal, QStringLiteral(":D"));
         // The refilled list shows its lines once the handler has returned to the event loop.
-        QTRY_COMPARE(Lines(TopList(f.Browse)),
-                     QStringList({"Intro (0)", "Part (5)", "Покупки (10)", "b (21)"}));
+        QTRY_COMPARE(Lines(TopList(f.Browse)), QStringList({"Intro (0)", "Part (5)", "Покупки (10)",
+                                                            "emoji (21)", "b (23)"}));
         QCOMPARE(f.Data.ProjectSections[2].Text, QStringLiteral("молоко хлеб"));
-        QCOMPARE(f.Data.ProjectSections[3].Text, QStringLiteral("слово"));
+        QCOMPARE(f.Data.ProjectSections[3].Text, QStringLiteral(":D"));
+        QCOMPARE(f.Data.ProjectSections[4].Text, QStringLiteral("слово"));
     }
 
     // A source that deletes its files when told the drop was a move, as a file manager
@@ -1066,8 +1071,8 @@ private slots:
                  QStringList({"Отменить\t" + key(QKeySequence::Undo) + " (off)",
                               "Повторить\t" + key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) + " (off)",
                               "Найти…\t" + key(QKeySequence::Find),
-                              "Заменить…\t" + key(Qt::CTRL | Qt::Key_H), "Размер образа…",
-                              "Образ…\t" + key(Qt::CTRL | Qt::Key_B),
+                              "Заменить…\t" + key(Qt::CTRL | Qt::Key_H), "Исправить знаки…",
+                              "Размер образа…", "Образ…\t" + key(Qt::CTRL | Qt::Key_B),
                               "Кодовая таблица…\t" + key(Qt::CTRL | Qt::Key_T),
                               "Открыть проект…\t" + key(QKeySequence::Open),
                               "Редактировать\t" + key(Qt::Key_Enter),
@@ -1078,8 +1083,8 @@ private slots:
                               "Переместить вверх\t" + key(Qt::CTRL | Qt::Key_Up) + " (off)",
                               "Переместить вниз\t" + key(Qt::CTRL | Qt::Key_Down)}));
         QCOMPARE(spoken.value(2), "Найти…|" + key(QKeySequence::Find));
-        QCOMPARE(spoken.value(13), "Удалить|" + key(Qt::Key_Delete));
-        QCOMPARE(spoken.value(10), QStringLiteral("Добавить|"));
+        QCOMPARE(spoken.value(14), "Удалить|" + key(Qt::Key_Delete));
+        QCOMPARE(spoken.value(11), QStringLiteral("Добавить|"));
         QCOMPARE(Lines(list), QStringList({"Part (0)", "Intro (5)"}));
         QCOMPARE(SelectedRow(list), 1);
     }
@@ -1129,8 +1134,8 @@ private slots:
         QContextMenuEvent event(QContextMenuEvent::Mouse, blank,
                                 list->viewport()->mapToGlobal(blank));
         QApplication::sendEvent(list->viewport(), &event);
-        QCOMPARE(enabled, (QStringList{"Найти…", "Заменить…", "Размер образа…", "Образ…",
-                                       "Кодовая таблица…", "Открыть проект…", "Добавить",
+        QCOMPARE(enabled, (QStringList{"Найти…", "Заменить…", "Исправить знаки…", "Размер образа…",
+                                       "Образ…", "Кодовая таблица…", "Открыть проект…", "Добавить",
                                        "Добавить файлы…", "Сохранить разделы в папку…"}));
         QCOMPARE(asked, QStringLiteral("Введите имя раздела"));
     }

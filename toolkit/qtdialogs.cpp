@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QStyle>
+#include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -230,4 +233,54 @@ std::optional<Toolkit::ReplaceRequest> QtToolkit::AskReplace(const ReplaceReques
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return ReplaceRequest{sought->text(), with->text(), exact->isChecked()};
+}
+
+std::optional<QList<Toolkit::Repair>> QtToolkit::AskRepairs(const QString& question,
+                                                            const QList<Repair>& proposed,
+                                                            const QString& accept) {
+    QDialog dialog(Parent);
+    dialog.setObjectName(QStringLiteral("RepairDialog"));
+    dialog.setWindowTitle(QStringLiteral("Знаки без кода в Windows-1251"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* said = new QLabel(question, &dialog);
+    said->setWordWrap(true);
+    layout->addWidget(said);
+    auto* table = new QTableWidget(int(proposed.size()), 3, &dialog);
+    table->setObjectName(QStringLiteral("Repairs"));
+    table->setAccessibleName(QStringLiteral("Знаки и их замены"));
+    table->setHorizontalHeaderLabels(
+        {QStringLiteral("Знак"), QStringLiteral("Сколько раз"), QStringLiteral("Заменить на")});
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setTabKeyNavigation(false);
+    for (int row = 0; row < proposed.size(); ++row) {
+        const Repair& repair = proposed[row];
+        const char32_t code = repair.Character.toUcs4().value(0);
+        // The character itself and its number, since some show nothing of their own.
+        auto* character =
+            new QTableWidgetItem(repair.Character + QStringLiteral("  U+") +
+                                 QString::number(uint(code), 16).toUpper().rightJustified(4, u'0'));
+        character->setFlags(character->flags() & ~Qt::ItemIsEditable);
+        auto* count = new QTableWidgetItem(QString::number(repair.Count));
+        count->setFlags(count->flags() & ~Qt::ItemIsEditable);
+        table->setItem(row, 0, character);
+        table->setItem(row, 1, count);
+        table->setItem(row, 2, new QTableWidgetItem(repair.With));
+    }
+    table->resizeColumnsToContents();
+    layout->addWidget(table);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* const take = buttons->addButton(accept, QDialogButtonBox::AcceptRole);
+    take->setObjectName(QStringLiteral("Accept"));
+    take->setDefault(true);
+    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    dialog.resize(480, 360);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    QList<Repair> answered = proposed;
+    for (int row = 0; row < answered.size(); ++row)
+        answered[row].With = table->item(row, 2)->text();
+    return answered;
 }

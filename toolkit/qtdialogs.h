@@ -28,6 +28,8 @@ public:
                    const std::function<std::optional<ImageView>()>& open) override;
     void ShowCodeTable(const CodeTableView& view, CodeTableEvents& events) override;
     std::optional<ReplaceRequest> AskReplace(const ReplaceRequest& last) override;
+    std::optional<QList<Repair>> AskRepairs(const QString& question, const QList<Repair>& proposed,
+                                            const QString& accept) override;
 
 private:
     QWidget* Parent;

@@ -115,6 +115,18 @@ public:
     };
     virtual std::optional<ReplaceRequest> AskReplace(const ReplaceRequest& last) = 0;
 
+    // Characters without a Windows-1251 code and what to put in their place: `question`
+    // above a list of them, each with how often it is there and its proposal, which the user
+    // may change; `accept` names the button that takes them (the default). The list as the
+    // user left it, or none where it was cancelled.
+    struct Repair {
+        QString Character;
+        qsizetype Count = 0;
+        QString With;
+    };
+    virtual std::optional<QList<Repair>>
+    AskRepairs(const QString& question, const QList<Repair>& proposed, const QString& accept) = 0;
+
     // A modal question with two buttons named `first` and `second`, the first the default;
     // which was pressed, or None when the box was closed or Escape pressed.
     enum class Choice { First, Second, None };
@@ -138,6 +150,10 @@ public:
     void ShowImage(const ImageView&, const std::function<std::optional<ImageView>()>&) override {}
     void ShowCodeTable(const CodeTableView&, CodeTableEvents&) override {}
     std::optional<ReplaceRequest> AskReplace(const ReplaceRequest&) override {
+        return std::nullopt;
+    }
+    std::optional<QList<Repair>> AskRepairs(const QString&, const QList<Repair>&,
+                                            const QString&) override {
         return std::nullopt;
     }
 };

@@ -2,6 +2,7 @@
 #include "browse.h"
 
 #include "compile.h"
+#include "repairs.h"
 #include "russian.h"
 #include "sections.h"
 #include "support.h"
@@ -49,6 +50,28 @@ void BrowseHandlers::Replace() {
             QStringLiteral("Заменено ") + RussianCount(replaced.Places, "раз", "раза", "раз") +
                 QStringLiteral(" в ") + RussianIn(replaced.InSections, "разделе", "разделах"),
             title, Icon::Information);
+}
+
+void BrowseHandlers::RepairCharacters() {
+    QStringList texts;
+    for (int i = 0; i <= Data.ProjectSections.HighestIndex(); ++i)
+        texts << Data.ProjectSections[i].Name << Data.ProjectSections[i].Text;
+    const QString title = QStringLiteral("Исправить знаки");
+    const QList<Toolkit::Repair> proposed = RepairsFor(texts);
+    if (proposed.isEmpty()) {
+        Dialogs.MessageBox(QStringLiteral("Все знаки проекта есть в Windows-1251"), title,
+                           Icon::Information);
+        return;
+    }
+    const std::optional<QList<Toolkit::Repair>> repairs = Dialogs.AskRepairs(
+        QStringLiteral("В проекте есть знаки, которых нет в Windows-1251: книжка их не покажет, "
+                       "а проект их не сохранит. Заменить их так:"),
+        proposed, QStringLiteral("Заменить"));
+    if (!repairs)
+        return;
+    const TableEdits::Replaced repaired = Edits.RepairAll(*repairs);
+    if (!repaired.Refused.isEmpty())
+        Dialogs.MessageBox(repaired.Refused, title, Icon::Critical);
 }
 
 void BrowseHandlers::Command1Click() {

@@ -69,6 +69,10 @@ public:
     // find matches unless the dialog asks for exact letters; says how many it replaced.
     void Replace();
 
+    // "Исправить знаки…": the characters without a Windows-1251 code in the whole project put
+    // in their place as the user agrees, as one change.
+    void RepairCharacters();
+
     // Ctrl+F, F3 and Shift+F3.
     void Find();
     void FindNext();

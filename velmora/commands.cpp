@@ -126,7 +126,8 @@ LinesChange DropCommand::Undo(Sections& sections) {
 
 QString DropCommand::Text() const {
     return Added.size() == 1 ? QStringLiteral("добавление ") + Quoted(Added.front().Name)
-                             : QStringLiteral("добавление %1 разделов из файлов").arg(Added.size());
+                             : QStringLiteral("добавление %1 из файлов")
+                                   .arg(RussianIn(qint64(Added.size()), "раздела", "разделов"));
 }
 
 qsizetype DropCommand::Bytes() const {
@@ -191,12 +192,12 @@ LinesChange ReplaceCommand::Undo(Sections& sections) {
 }
 
 QString ReplaceCommand::Text() const {
-    return QStringLiteral("замена ") + Quoted(Sought) + QStringLiteral(" на ") + Quoted(With);
+    return Name;
 }
 
 qsizetype ReplaceCommand::Bytes() const {
-    qsizetype bytes = qsizetype(sizeof *this) + BytesOf(Sought) + BytesOf(With) +
-                      qsizetype(Changed.size() * sizeof(int));
+    qsizetype bytes =
+        qsizetype(sizeof *this) + BytesOf(Name) + qsizetype(Changed.size() * sizeof(int));
     for (const EditCommand& edit : Edits)
         bytes += edit.Bytes();
     return bytes;

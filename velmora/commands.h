@@ -135,21 +135,20 @@ private:
     QString MiddleBefore, MiddleAfter;
 };
 
-// A text replaced in every section's name and text at once: one editor's change for each
-// section it changed, made and taken back together.
+// Changes of several sections' names and texts at once (a text replaced everywhere,
+// characters repaired): one editor's change for each section it changed, made and taken
+// back together, named `name`.
 class ReplaceCommand : public TableCommand {
 public:
-    ReplaceCommand(QString sought, QString with, std::vector<EditCommand> edits,
-                   std::vector<int> changed)
-        : Sought(std::move(sought)), With(std::move(with)), Edits(std::move(edits)),
-          Changed(std::move(changed)) {}
+    ReplaceCommand(QString name, std::vector<EditCommand> edits, std::vector<int> changed)
+        : Name(std::move(name)), Edits(std::move(edits)), Changed(std::move(changed)) {}
     LinesChange Redo(Sections& sections) override;
     LinesChange Undo(Sections& sections) override;
     QString Text() const override;
     qsizetype Bytes() const override;
 
 private:
-    QString Sought, With;
+    QString Name;
     std::vector<EditCommand> Edits;
     // The sections it changed, in order.
     std::vector<int> Changed;

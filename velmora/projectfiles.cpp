@@ -7,6 +7,7 @@
 #include "platform.h"
 #include "projectfile.h"
 #include "recentlist.h"
+#include "repairs.h"
 #include "replacingfile.h"
 #include "russian.h"
 #include "support.h"
@@ -219,12 +220,38 @@ void ProjectFiles::DropFiles(const QStringList& paths) {
     // Every good file is added, in order; the files refused are named together afterwards,
     // so that none is skipped without a word.
     std::vector<Failure> refused;
-    std::vector<Section> added;
+    std::vector<std::pair<QString, Section>> read;
     for (const QString& path : paths) {
         try {
-            added.push_back(SectionFromTextFile(path));
+            read.emplace_back(path, SectionFromTextFile(path, TableMemoryBudget(), false));
         } catch (...) {
             // Named by the path dropped, whatever file the reason speaks of.
+            refused.push_back(Failure(CaughtFailure(path).reason(), path));
+        }
+    }
+    // Characters the device lacks, as texts from the web bring them: asked once for all the
+    // files what to put in their place; cancelled, nothing is added.
+    QStringList texts;
+    for (const auto& [path, section] : read)
+        texts << section.Name << section.Text;
+    if (const QList<Toolkit::Repair> proposed = RepairsFor(texts); !proposed.isEmpty()) {
+        const std::optional<QList<Toolkit::Repair>> repairs = Dialogs.AskRepairs(
+            QStringLiteral("В добавляемых файлах есть знаки, которых нет в Windows-1251: книжка "
+                           "их не покажет, а проект их не сохранит. Заменить их так:"),
+            proposed, QStringLiteral("Заменить и добавить"));
+        if (!repairs)
+            return;
+        for (auto& [path, section] : read) {
+            section.Name = Repaired(section.Name, *repairs);
+            section.Text = Repaired(section.Text, *repairs);
+        }
+    }
+    std::vector<Section> added;
+    for (auto& [path, section] : read) {
+        try {
+            RequireImportable(section, path);
+            added.push_back(std::move(section));
+        } catch (...) {
             refused.push_back(Failure(CaughtFailure(path).reason(), path));
         }
     }

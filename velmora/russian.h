@@ -19,7 +19,8 @@ inline QString Quoted(QStringView text) {
     return QStringLiteral("«") + text.toString() + QStringLiteral("»");
 }
 
-// A count in the prepositional case, after "в": 1 (21, 101) разделе, every other разделах.
+// A count in the prepositional case, after "в": 1 (21, 101) разделе, every other разделах; and
+// in the genitive after a noun, as "добавление 21 раздела, 3 разделов".
 inline QString RussianIn(qint64 count, const char* one, const char* other) {
     const bool single = count % 10 == 1 && count % 100 != 11;
     return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(single ? one : other);

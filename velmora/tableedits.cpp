@@ -3,6 +3,7 @@
 
 #include "codepage.h"
 #include "image.h"
+#include "repairs.h"
 #include "russian.h"
 #include "textmatch.h"
 
@@ -57,23 +58,45 @@ void TableEdits::Edited(int index, const Section& before) {
 
 TableEdits::Replaced TableEdits::ReplaceAll(const QString& sought, const QString& with,
                                             bool exact) {
+    qsizetype places = 0;
+    return ChangeAll(
+        QStringLiteral("замена ") + Quoted(sought) + QStringLiteral(" на ") + Quoted(with),
+        [&](const QString& text) { return ReplacedAll(text, sought, with, exact, places); },
+        places);
+}
+
+TableEdits::Replaced TableEdits::RepairAll(const QList<Toolkit::Repair>& repairs) {
+    qsizetype places = 0;
+    return ChangeAll(
+        QStringLiteral("исправление знаков"),
+        [&](const QString& text) {
+            for (const Toolkit::Repair& found : RepairsFor({text}))
+                places += found.Count;
+            return Repaired(text, repairs);
+        },
+        places);
+}
+
+TableEdits::Replaced TableEdits::ChangeAll(const QString& name,
+                                           const std::function<QString(const QString&)>& change,
+                                           const qsizetype& places) {
     Replaced replaced;
     std::vector<EditCommand> edits;
     std::vector<int> changed;
     const Sections& sections = Data.ProjectSections;
-    const qsizetype without = FirstWithoutCode(with);
     for (int i = 0; i <= sections.HighestIndex(); ++i) {
-        qsizetype places = 0;
+        const qsizetype before = places;
         Section after = sections[i];
-        after.Name = ReplacedAll(sections[i].Name, sought, with, exact, places);
-        const qsizetype inName = places;
-        after.Text = ReplacedAll(sections[i].Text, sought, with, exact, places);
-        if (places == 0)
+        after.Name = change(sections[i].Name);
+        after.Text = change(sections[i].Text);
+        if (after.Name == sections[i].Name && after.Text == sections[i].Text)
             continue;
-        if (inName > 0 && without >= 0) {
+        // A name that the project file can hold stays so.
+        if (const qsizetype without = FirstWithoutCode(after.Name);
+            without >= 0 && InCodePage(sections[i].Name)) {
             replaced.Refused = QStringLiteral("В имя раздела ") + Quoted(sections[i].Name) +
                                QStringLiteral(" попал бы знак без кода в Windows-1251: ") +
-                               CharacterAt(with, without) +
+                               CharacterAt(after.Name, without) +
                                QStringLiteral("; такое имя не сохранить. Ничего не заменено.");
             return replaced;
         }
@@ -84,14 +107,14 @@ TableEdits::Replaced TableEdits::ReplaceAll(const QString& sought, const QString
                                    .arg(ImageLimit);
             return replaced;
         }
-        replaced.Places += places;
+        replaced.Places += places - before;
         ++replaced.InSections;
         edits.emplace_back(i, sections[i], after);
         changed.push_back(i);
     }
     if (changed.empty())
         return replaced;
-    Do(std::make_unique<ReplaceCommand>(sought, with, std::move(edits), std::move(changed)));
+    Do(std::make_unique<ReplaceCommand>(name, std::move(edits), std::move(changed)));
     RecalcOffsetsAndWarn(Data.ProjectSections, Dialogs);
     return replaced;
 }

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "history.h"
+#include "toolkit.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,6 +49,9 @@ public:
         QString Refused;
     };
     Replaced ReplaceAll(const QString& sought, const QString& with, bool exact);
+    // Every character of `repairs` in every section's name and text put in its place, as
+    // one change, refused as a replace is.
+    Replaced RepairAll(const QList<Toolkit::Repair>& repairs);
 
     // Every change taken back, or made again, one at a time; nothing is saved.
     void Undo();
@@ -70,6 +75,10 @@ private:
     void Do(std::unique_ptr<TableCommand> command);
     // Shows on the list what a change did, and makes its line the keyboard's.
     void Show(const LinesChange& change);
+    // Every section's name and text put through `change`, as one change named `name`, where
+    // it changes any; `places` counts what it changed as it goes.
+    Replaced ChangeAll(const QString& name, const std::function<QString(const QString&)>& change,
+                       const qsizetype& places);
 
     velmora::Support& Data;
     Toolkit& Dialogs;
