@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QList>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
@@ -17,6 +18,12 @@
 inline int& WaitingForAWindow() {
     static int waiting = 0;
     return waiting;
+}
+
+// The windows that the waits below found and are acting on now.
+inline QList<QWidget*>& WindowsBeingAnswered() {
+    static QList<QWidget*> answered;
+    return answered;
 }
 
 // The control named `name` in `window`, found as the user's tools find it: by its object
@@ -35,12 +42,22 @@ inline QTimer* WhenUp(QWidget* (*find)(), std::function<void(QWidget*)> act) {
     auto* timer = new QTimer;
     timer->setInterval(10);
     ++WaitingForAWindow();
-    QObject::connect(timer, &QObject::destroyed, [] { --WaitingForAWindow(); });
-    QObject::connect(timer, &QTimer::timeout, [timer, find, act] {
+    // Waiting until it finds its window, or is stopped for good.
+    auto waiting = std::make_shared<bool>(true);
+    const auto done = [waiting] {
+        if (std::exchange(*waiting, false))
+            --WaitingForAWindow();
+    };
+    QObject::connect(timer, &QObject::destroyed, done);
+    QObject::connect(timer, &QTimer::timeout, [timer, find, act, done] {
         if (QWidget* found = find()) {
             timer->stop();
             timer->deleteLater();
+            done();
+            // Answered while it acts, however long that takes.
+            WindowsBeingAnswered().append(found);
             act(found);
+            WindowsBeingAnswered().removeOne(found);
         }
     });
     timer->start();
@@ -59,7 +76,7 @@ inline void FailOnUnansweredWindows() {
         QWidget* up = QApplication::activeModalWidget();
         if (!up)
             up = QApplication::activePopupWidget();
-        if (!up || WaitingForAWindow() > 0) {
+        if (!up || WaitingForAWindow() > 0 || WindowsBeingAnswered().contains(up)) {
             *seen = {nullptr, 0};
             return;
         }

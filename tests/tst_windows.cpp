@@ -609,12 +609,13 @@ private slots:
             QTest::keyClick(grid, Qt::Key_Return);
             stayed = modal->isVisible() && grid->item(0x6, 0xF)->text() == QStringLiteral("o 6F");
             // Return may have opened the cell's editor, as it does on some systems: left.
-            if (QApplication::focusWidget() != grid)
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            if (modal->focusWidget() != grid)
+                QTest::keyClick(modal->focusWidget(), Qt::Key_Escape);
             // "o" onto the byte of "l", typed into the cell.
             QTest::keyClick(grid, Qt::Key_F2);
-            QWidget* editor = QApplication::focusWidget();
-            QVERIFY(editor && editor != grid);
+            // The window's own focus: where the keys go while it is the active window.
+            QWidget* editor = grid->findChild<QLineEdit*>();
+            QVERIFY(editor);
             QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(editor, QStringLiteral("6C"));
             QTest::keyClick(editor, Qt::Key_Return);
@@ -623,7 +624,7 @@ private slots:
             QVERIFY(modal->isVisible());
             grid->setFocus();
             QTest::keyClick(grid, Qt::Key_Tab);
-            leftGrid = qobject_cast<QPushButton*>(QApplication::focusWidget()) != nullptr;
+            leftGrid = qobject_cast<QPushButton*>(modal->focusWidget()) != nullptr;
             for (const auto& [name, key] :
                  {std::pair{"Identity", u'Т'}, {"SaveAs", u'С'}, {"Close", u'З'}})
                 QCOMPARE(modal->findChild<QPushButton*>(QLatin1String(name))->shortcut(),
@@ -634,15 +635,15 @@ private slots:
                 files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(saved);
                 static_cast<QDialog*>(files)->accept();
             });
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("SaveAs"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QTest::keyClick(modal->focusWidget(), Qt::Key_Tab);
+            QCOMPARE(modal->focusWidget()->objectName(), QStringLiteral("SaveAs"));
+            QTest::keyClick(modal->focusWidget(), Qt::Key_Space);
             // The window is active again once the dialog has gone, as a window manager makes it.
             modal->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(modal));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Close"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QTest::keyClick(modal->focusWidget(), Qt::Key_Tab);
+            QCOMPARE(modal->focusWidget()->objectName(), QStringLiteral("Close"));
+            QTest::keyClick(modal->focusWidget(), Qt::Key_Space);
             closed = !modal->isVisible();
             if (!closed)
                 modal->close();
