@@ -252,8 +252,9 @@ QString UserConfigFolder();
 // Windows, whose installer keeps it beside the programs.
 QString SystemConfigFolder();
 
-// The desktop's list of recent files that Velmora merges its projects into, where the
-// desktop keeps one as a file (freedesktop.org's recently-used.xbel); empty where none is.
+// The list of recent files that Velmora merges its projects into and offers again: the
+// desktop's, where it keeps one as a file (freedesktop.org's recently-used.xbel), else the
+// program's own in the same format (on Windows, in %LOCALAPPDATA%\Velmora).
 QString DesktopRecentList();
 // Tells the system's shell that `path` was opened, where it keeps a list of its own (the
 // recent documents of Windows, which the task bar's jump list offers again).

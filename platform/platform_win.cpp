@@ -142,7 +142,14 @@ QString SystemConfigFolder() {
 }
 
 QString DesktopRecentList() {
-    return {};
+    // The program's own, in its local application data, beside the shell's: the shell's list
+    // cannot be read back by a program.
+    wchar_t* folder = nullptr;
+    QString found;
+    if (SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &folder) == S_OK)
+        found = PortablePath(folder) + QStringLiteral("/Velmora/recently-used.xbel");
+    CoTaskMemFree(folder);
+    return found;
 }
 
 void AddToRecentDocuments(const QString& path) {

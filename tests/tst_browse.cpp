@@ -383,6 +383,42 @@ private slots:
         QCOMPARE(ProjectFromArgument(href), project);
     }
 
+    // "Недавние проекты" offers the ten projects used last, newest first, another program's
+    // files left out; a project that is gone is offered as gone. Choosing one opens it as
+    // Ctrl+O does, asking first where changes are not saved.
+    void theRecentProjectsAreTheLastTenUsed() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows keeps its recent files itself: the desktops' list is POSIX systems'");
+#endif
+        BrowseFixture f;
+        f.Data.RecentList = f.Dir.filePath("recently-used.xbel");
+        const QDateTime start(QDate(2027, 1, 3), QTime(10, 0), Qt::UTC);
+        QStringList projects;
+        for (int i = 0; i < 12; ++i) {
+            projects.append(f.Dir.filePath(QStringLiteral("p%1.vlp").arg(i)));
+            WriteBytes(projects.last(), "0\r\n00000\r\nOne\r\n");
+            RecordRecentProject(f.Data.RecentList, projects.last(), start.addSecs(60 * i));
+        }
+        // p3 used again last of all; p11 gone since.
+        RecordRecentProject(f.Data.RecentList, projects[3], start.addSecs(3600));
+        QFile::remove(projects[11]);
+        const QList<RecentProject> recent = f.Browse.RecentProjects();
+        QStringList shown;
+        for (const RecentProject& project : recent)
+            shown.append(QFileInfo(project.Path).completeBaseName() +
+                         (project.Exists ? "" : " (gone)"));
+        QCOMPARE(shown, (QStringList{"p3", "p11 (gone)", "p10", "p9", "p8", "p7", "p6", "p5", "p4",
+                                     "p2"}));
+        f.Start();
+        f.Dialogs.InputAnswers = {"Новый"};
+        f.Browse.Command1Click();
+        f.Dialogs.SaveAnswers = {Toolkit::SaveAnswer::Discard};
+        f.Browse.OpenRecent(recent[2].Path);
+        QCOMPARE(f.Dialogs.SaveQuestions.size(), 1);
+        QCOMPARE(f.Data.ProjectPath, projects[10]);
+        QCOMPARE(f.List.Lines, QStringList{"One (0)"});
+    }
+
     // A list that is no regular file of a sane size is left as it is, with one line on
     // standard error, at once: a FIFO would wait for a writer, a link to an endless device
     // would take the memory.

@@ -747,7 +747,7 @@ private slots:
             menu->close();
         });
         QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(entries, 18); // seventeen entries and the separator
+        QCOMPARE(entries, 19); // seventeen entries, the recent projects and the separator
         const QRect line = list->visualRect(list->model()->index(1, 0));
         QCOMPARE(at, list->viewport()->mapToGlobal(line.center()));
     }
@@ -1076,6 +1076,7 @@ private slots:
                               "Размер образа…", "Образ…\t" + key(Qt::CTRL | Qt::Key_B),
                               "Кодовая таблица…\t" + key(Qt::CTRL | Qt::Key_T),
                               "Открыть проект…\t" + key(QKeySequence::Open),
+                              "Недавние проекты (off)",
                               "Редактировать\t" + key(Qt::Key_Enter),
                               "Переименовать…\t" + key(Qt::Key_F2), "Добавить",
                               "Добавить файлы…\t" + key(Qt::CTRL | Qt::Key_I),
@@ -1084,8 +1085,8 @@ private slots:
                               "Переместить вверх\t" + key(Qt::CTRL | Qt::Key_Up) + " (off)",
                               "Переместить вниз\t" + key(Qt::CTRL | Qt::Key_Down)}));
         QCOMPARE(spoken.value(2), "Найти…|" + key(QKeySequence::Find));
-        QCOMPARE(spoken.value(14), "Удалить|" + key(Qt::Key_Delete));
-        QCOMPARE(spoken.value(11), QStringLiteral("Добавить|"));
+        QCOMPARE(spoken.value(15), "Удалить|" + key(Qt::Key_Delete));
+        QCOMPARE(spoken.value(12), QStringLiteral("Добавить|"));
         QCOMPARE(Lines(list), QStringList({"Part (0)", "Intro (5)"}));
         QCOMPARE(SelectedRow(list), 1);
     }
@@ -1685,7 +1686,7 @@ private slots:
             QSKIP("another Qt program keeps its settings here");
         QTemporaryDir dir;
         WhenModal([&](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
-        QtToolkit().FolderDialog(dir.path());
+        QtToolkit().FolderDialog(dir.path(), QStringLiteral("Папка"));
         QVERIFY(!exists());
         WhenModal([&](QWidget* modal) {
             auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));

@@ -32,6 +32,11 @@ bool BrowseHandlers::MayCloseWindow() {
     return std::exchange(CloseAgreed, false) || MayClose();
 }
 
+QList<RecentProject> BrowseHandlers::RecentProjects() const {
+    return Data.RecentList.isEmpty() ? QList<RecentProject>()
+                                     : ::RecentProjects(Data.RecentList, 10);
+}
+
 void BrowseHandlers::Replace() {
     const std::optional<Toolkit::ReplaceRequest> asked = Dialogs.AskReplace(LastReplace);
     if (!asked || asked->Sought.isEmpty())

@@ -6,6 +6,7 @@
 #include "imageroom.h"
 #include "imageview.h"
 #include "projectfiles.h"
+#include "recentlist.h"
 #include "tableedits.h"
 
 #include <QString>
@@ -80,6 +81,10 @@ public:
 
     // Ctrl+O: another project in place of the open one.
     void OpenProject() { Files.OpenProject(); }
+    // "Недавние проекты": the last ten projects of the desktop's recent list, newest first;
+    // one chosen is opened as Ctrl+O opens one, asking first where changes are not saved.
+    QList<RecentProject> RecentProjects() const;
+    void OpenRecent(const QString& path) { Files.OpenProject(path); }
     // The window is to close: changes the file does not hold are offered to be saved first;
     // false where the window is to stay open.
     bool MayClose() { return Files.ChangesKept(); }

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmbrowse.h"
 
+#include "filename.h"
 #include "frmedit.h"
 #include "support.h"
 #include "ui_frmbrowse.h"
 
 #include <QAccessibleWidget>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListView>
@@ -294,11 +296,28 @@ bool FrmBrowse::ListMouseEvent(QEvent* event) {
     return false;
 }
 
+void FrmBrowse::AddRecentProjects(QMenu& menu, QString& chosen) {
+    // The projects used last, each named with its folder on hover; one that is gone cannot be
+    // chosen.
+    QMenu* recent = menu.addMenu(QStringLiteral("Недавние проекты"));
+    recent->setToolTipsVisible(true);
+    const QList<RecentProject> projects = Logic.RecentProjects();
+    for (const RecentProject& project : projects) {
+        QAction* action = recent->addAction(LastPartOf(project.Path));
+        action->setToolTip(ShownPath(QFileInfo(project.Path).path()));
+        action->setEnabled(project.Exists);
+        connect(action, &QAction::triggered, &menu,
+                [&chosen, path = project.Path] { chosen = path; });
+    }
+    recent->setEnabled(!projects.isEmpty());
+}
+
 void FrmBrowse::ShowListMenu(QPoint point) {
     const BrowseHandlers::Actions available = Logic.Available();
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("ListMenu"));
     void (BrowseHandlers::*chosen)() = nullptr;
+    QString chosenProject;
     for (const BrowseAction& entry : Actions()) {
         if (!entry.InMenu)
             continue;
@@ -315,8 +334,14 @@ void FrmBrowse::ShowListMenu(QPoint point) {
                            : entry.Available ? available.*entry.Available
                                              : true);
         connect(action, &QAction::triggered, &menu, [&chosen, act = entry.Act] { chosen = act; });
+        if (entry.Act == &BrowseHandlers::OpenProject)
+            AddRecentProjects(menu, chosenProject);
     }
     menu.exec(Form->TopList->viewport()->mapToGlobal(point));
+    if (!chosenProject.isEmpty()) {
+        Logic.OpenRecent(chosenProject);
+        return;
+    }
     // Once the menu has gone, as when the button is pressed: the editor and the dialogs
     // open over the window, not over a closing menu.
     if (chosen)

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QKeyEvent;
+class QMenu;
 namespace velmora {
 struct Support;
 }
@@ -48,6 +49,8 @@ private:
     bool ListKeyEvent(QKeyEvent* key);
     // The list's context menu, at `point` of the list.
     void ShowListMenu(QPoint point);
+    // The submenu of the recent projects, whose choice goes to `chosen`.
+    void AddRecentProjects(QMenu& menu, QString& chosen);
 
     // The controls, each under the name the handlers know it by.
     std::unique_ptr<Ui::FrmBrowse> Form;

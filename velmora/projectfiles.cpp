@@ -75,12 +75,14 @@ bool ProjectFiles::ChangesKept() {
     return true;
 }
 
-void ProjectFiles::OpenProject() {
+void ProjectFiles::OpenProject(const QString& path) {
     if (!ChangesKept())
         return;
     const QString chosen =
-        FileToOpen(Dialogs, ProjectFilesFolder(Data.ProjectPath, Data.ProgramFolder),
-                   QStringLiteral("Проекты"), QStringLiteral("*.vlp"));
+        !path.isEmpty()
+            ? path
+            : FileToOpen(Dialogs, ProjectFilesFolder(Data.ProjectPath, Data.ProgramFolder),
+                         QStringLiteral("Проекты"), QStringLiteral("*.vlp"));
     if (chosen.isEmpty())
         return;
     Sections opened;

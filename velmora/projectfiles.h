@@ -30,7 +30,8 @@ public:
     BrowseState Load(const QString& argument);
     // Another project in place of the open one; changes not yet saved are offered to be
     // saved first. A project that cannot be read is reported and leaves the open one.
-    void OpenProject();
+    // With `path`, that project without the dialog, as a recent project is opened.
+    void OpenProject(const QString& path = {});
     // Saves to the project path, or to one asked for where there is none yet.
     void SaveOrAsk();
     // Before the project is left (another opened, the window closed): where the table holds

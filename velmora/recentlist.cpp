@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -223,4 +224,51 @@ void RecordRecentProject(const QString& list, const QString& project, const QDat
         file.close();
     }
     WriteFileAtomically(list, RecentListWith(old, list, project, now));
+}
+
+QList<RecentProject> RecentProjects(const QString& list, int most) {
+    QFile file(list);
+    QByteArray bytes;
+    try {
+        if (!platform::PathExists(list))
+            return {};
+        OpenRegularForReading(file);
+        if (file.size() > LargestList)
+            return {};
+        bytes = file.read(LargestList);
+    } catch (...) {
+        return {};
+    }
+    // Each bookmark of a project, with when it was last used.
+    QList<std::pair<QDateTime, QString>> found;
+    QXmlStreamReader in(bytes);
+    QString href;
+    QDateTime modified;
+    while (!in.atEnd() && !in.hasError()) {
+        in.readNext();
+        if (!in.isStartElement())
+            continue;
+        if (in.name() == QLatin1String("bookmark")) {
+            href = in.attributes().value(QLatin1String("href")).toString();
+            modified = QDateTime::fromString(
+                in.attributes().value(QLatin1String("modified")).toString(), Qt::ISODateWithMs);
+        } else if (in.name() == QLatin1String("mime-type") &&
+                   in.attributes().value(QLatin1String("type")) == ProjectType &&
+                   href.startsWith(QLatin1String("file://"))) {
+            found.append({modified, platform::LocalFilePath(QUrl(href))});
+            href.clear();
+        }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<RecentProject> projects;
+    for (const auto& [when, path] : found) {
+        if (projects.size() == most)
+            break;
+        if (std::any_of(projects.begin(), projects.end(),
+                        [&](const RecentProject& p) { return p.Path == path; }))
+            continue;
+        projects.append({path, platform::StatusOf(path).Regular});
+    }
+    return projects;
 }

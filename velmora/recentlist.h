@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 // Records the project at `project` in the desktop's list of recently used files at `list`
@@ -17,3 +18,11 @@ void RecordRecentProject(const QString& list, const QString& project, const QDat
 // as used again at `now`, as RecordRecentProject writes it; fails where `old` is no such list.
 QByteArray RecentListWith(const QByteArray& old, const QString& list, const QString& project,
                           const QDateTime& now);
+
+// The projects of the list at `list`, newest first, at most `most` of them: each one's path,
+// and whether a file is there now. A list that cannot be read gives none.
+struct RecentProject {
+    QString Path;
+    bool Exists = false;
+};
+QList<RecentProject> RecentProjects(const QString& list, int most);

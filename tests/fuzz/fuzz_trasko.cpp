@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Trasko's job over a scripted window and toolkit, on a code table and an input file taken
 // from the input: the first 256 bytes are Table.dec (a shorter input gives a short one), the
-// rest the file. A run that succeeds writes the recoded first line and CR LF, shows
-// "Processing 1/n" to "Processing n/n" in order, and closes the window before "Ok"; one that
-// stops reports once and leaves the earlier output byte for byte.
+// rest the file. The first line is read as the import reads a text: UTF-8 where it is valid
+// UTF-8 (a byte-order mark dropped), Windows-1251 otherwise. A run that succeeds writes the
+// recoded first line and CR LF, shows "Processing 1/n" to "Processing n/n" in order, and
+// closes the window before "Ok"; one that stops reports once and leaves the earlier output
+// byte for byte, and stops only without a whole table or a first line, or where that line
+// has a character without a Windows-1251 code.
 
+#include "codepage.h"
 #include "reference.h"
 #include "scratch.h"
 #include "scriptedtoolkit.h"
@@ -15,9 +19,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -32,6 +38,20 @@ public:
     void Repaint() override { Log.append(Text); }
     void Close() override { Log.append(QStringLiteral("close")); }
 };
+
+// The first line in Windows-1251, as the import reads a text; none where it holds a character
+// without a code there.
+std::optional<QByteArray> InCodePage(const QByteArray& line) {
+    // One mark dropped: a second is a character, which has no code.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = utf8.decode(line.startsWith("\xEF\xBB\xBF") ? line.sliced(3) : line);
+    if (utf8.hasError())
+        return line;
+    if (!::InCodePage(text))
+        return std::nullopt;
+    return ToCodePage(text);
+}
 
 } // namespace
 
@@ -62,18 +82,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (status != 0) {
         if (output != earlier || errors.data().count('\n') != 1 || info.Log.last() != "close")
             Wrong("a stopped run changed the output or did not report once");
-        if (table.size() == 256 && !lines.isEmpty())
-            Wrong("a run stopped with a whole table and a first line");
+        if (table.size() == 256 && !lines.isEmpty() && InCodePage(lines[0]))
+            Wrong("a run stopped with a whole table and a first line it can recode");
         return 0;
     }
     if (table.size() < 256 || lines.isEmpty())
         Wrong("a run went on without a whole table or a first line");
+    const std::optional<QByteArray> line = InCodePage(lines[0]);
+    if (!line)
+        Wrong("a run went on over a character without a code");
     QByteArray recoded;
-    for (char c : lines[0])
+    for (char c : *line)
         recoded += table[uchar(c)];
     if (output != recoded + "\r\n")
         Wrong("the output is not the recoded first line and CR LF");
-    const qsizetype n = lines[0].size();
+    const qsizetype n = line->size();
     if (info.Log.size() != n + 2 || info.Log.first() != "show" || info.Log.last() != "close")
         Wrong("the window was not shown, painted once a character and closed");
     for (qsizetype i = 0; i < n; ++i)
