@@ -262,7 +262,8 @@ QList<RecentProject> RecentProjects(const QString& list, int most) {
     std::stable_sort(found.begin(), found.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
     QList<RecentProject> projects;
-    for (const auto& [when, path] : found) {
+    for (const auto& entry : found) {
+        const QString& path = entry.second;
         if (projects.size() == most)
             break;
         if (std::any_of(projects.begin(), projects.end(),
