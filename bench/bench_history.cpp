@@ -20,7 +20,7 @@ namespace {
 class OneLetterEditor : public ModalWindow {
 public:
     explicit OneLetterEditor(Sections& sections) : ProjectSections(sections) {}
-    void ShowModal(int topNum, Span) override {
+    void ShowModal(int topNum, const Opening&) override {
         QString& text = ProjectSections[topNum].Text;
         const qsizetype at = (Closings++ * 7919) % text.size();
         text[at] = text[at] == u'а' ? u'б' : u'а';

@@ -89,5 +89,5 @@ public:
 
 class NoEditor : public ModalWindow {
 public:
-    void ShowModal(int, Span) override {}
+    void ShowModal(int, const Opening&) override {}
 };

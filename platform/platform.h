@@ -247,6 +247,11 @@ QStringList Arguments(int argc, char** argv);
 // lies: ~/.config/velmora on POSIX systems, %APPDATA%\Velmora on Windows.
 QString UserConfigFolder();
 
+// The folder where the program keeps state of its own that is no document (the editor's
+// journal): $XDG_STATE_HOME/velmora, by default ~/.local/state/velmora, on POSIX systems;
+// %LOCALAPPDATA%\Velmora on Windows.
+QString StateFolder();
+
 // The system's own folder of configuration for the programs its packages installed, where
 // the package keeps the device's table for every user: /etc/velmora on POSIX systems; none on
 // Windows, whose installer keeps it beside the programs.

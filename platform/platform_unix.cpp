@@ -7,6 +7,7 @@
 #include "filename.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -105,6 +106,14 @@ QStringList Arguments(int argc, char** argv) {
 
 QString UserConfigFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/velmora");
+}
+
+QString StateFolder() {
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    return (state.startsWith(QLatin1Char('/'))
+                ? state
+                : QDir::homePath() + QStringLiteral("/.local/state")) +
            QStringLiteral("/velmora");
 }
 

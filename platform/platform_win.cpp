@@ -137,6 +137,15 @@ QString UserConfigFolder() {
     return found + QStringLiteral("/Velmora");
 }
 
+QString StateFolder() {
+    wchar_t* folder = nullptr;
+    QString found;
+    if (SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &folder) == S_OK)
+        found = PortablePath(folder) + QStringLiteral("/Velmora");
+    CoTaskMemFree(folder);
+    return found;
+}
+
 QString SystemConfigFolder() {
     return {};
 }

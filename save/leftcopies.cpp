@@ -243,3 +243,41 @@ void RemoveLeftPartialCopies() {
     if (const QByteArray cache = OwnCacheFolder(false); !cache.isEmpty())
         RemoveLeftTemporaries(cache);
 }
+
+std::optional<QByteArray> ReadUsersOwnFile(const QString& path, qint64 most) {
+    const Opened opened = OpenToLook(NameOf(path));
+    if (opened.Error)
+        return std::nullopt;
+    const HeldOpen held(opened.File);
+    try {
+        const Status status = StatusOf(held.File);
+        if (!IsOwn(status, CurrentUser()) || !IsCurrentUser(status.Owner) || status.Size > most)
+            return std::nullopt;
+        QByteArray bytes(qsizetype(status.Size), Qt::Uninitialized);
+        for (qint64 done = 0; done < status.Size;) {
+            const qint64 got = ReadAt(held.File, bytes.data() + done, status.Size - done, done);
+            if (got == 0)
+                return std::nullopt;
+            done += got;
+        }
+        return bytes;
+    } catch (const SystemError&) {
+        return std::nullopt;
+    }
+}
+
+void RemoveUsersOwnFile(const QString& path) noexcept {
+    const Opened opened = OpenToLook(NameOf(path));
+    if (opened.Error)
+        return;
+    HeldOpen held(opened.File);
+    try {
+        const Status status = StatusOf(held.File);
+        if (IsOwn(status, CurrentUser()) && IsCurrentUser(status.Owner)) {
+            RemoveOpened(held.File, NameOf(path));
+            SyncFolderOf(NameOf(path));
+        }
+    } catch (const SystemError&) {
+        // Left for the next time.
+    }
+}

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // The copies of the old content that a write in place keeps while it writes, as a save that
 // was killed part way leaves them, and the temporary files such saves leave: found, brought
 // back or removed, only where they are the user's own (owned by the user, or for root by
@@ -30,6 +32,15 @@ void DropLeftCopy(const QString& path, const QString& copy);
 // that the file is whole again before it is written anew, and returns the line
 // "PROGRAM: PATH: REASON" that tells so; empty where there was none.
 QByteArray BringBackLeftCopy(const QString& path, const char* program);
+// The whole of the file at `path`, where it is the user's own (a regular file of one name
+// that the user owns, looked at on the opened file, never through a link) and no larger
+// than `most`; none otherwise.
+std::optional<QByteArray> ReadUsersOwnFile(const QString& path, qint64 most);
+
+// Removes the file at `path` where it is the user's own, as ReadUsersOwnFile judges it, on
+// the opened file; anything else of that name stays.
+void RemoveUsersOwnFile(const QString& path) noexcept;
+
 // Removes the partial copies in the user's cache folder that saves killed part way left.
 void RemoveLeftPartialCopies();
 // Removes the temporary files in the folder `folder` (a name as the system takes it) that the

@@ -48,9 +48,11 @@ qint64 CopyContent(Handle from, Handle to, qint64 size = -1) {
 
 } // namespace
 
-ReplacingFile::ReplacingFile(const QString& path, const QStringList& inputs) : Path(path) {
+ReplacingFile::ReplacingFile(const QString& path, const QStringList& inputs,
+                             std::optional<uint> newMode)
+    : Path(path) {
     try {
-        Open(inputs);
+        Open(inputs, newMode);
     } catch (...) {
         // A failure before the first write leaves nothing behind.
         if (Fd != NoHandle)
@@ -100,7 +102,7 @@ void ReplacingFile::FailInPlace(const SystemError& error) {
                   Path);
 }
 
-void ReplacingFile::Open(const QStringList& inputs) {
+void ReplacingFile::Open(const QStringList& inputs, std::optional<uint> newMode) {
     Target target = OpenTarget(Path, true);
     HeldOpen opened(target.File);
     TargetName = target.Name;
@@ -141,7 +143,7 @@ void ReplacingFile::Open(const QStringList& inputs) {
         return;
     }
     try {
-        GiveMode(Fd, Existing.Exists ? Existing.Mode : NewFileMode());
+        GiveMode(Fd, Existing.Exists ? Existing.Mode : newMode.value_or(NewFileMode()));
     } catch (const SystemError& error) {
         Fail(CannotOpen, error);
     }
@@ -391,8 +393,9 @@ QString ForeignOwnerOf(const QString& path) {
     return {};
 }
 
-void WriteFileAtomically(const QString& path, QByteArrayView bytes, const QStringList& inputs) {
-    ReplacingFile file(path, inputs);
+void WriteFileAtomically(const QString& path, QByteArrayView bytes, const QStringList& inputs,
+                         std::optional<uint> newMode) {
+    ReplacingFile file(path, inputs, newMode);
     file.Write(bytes);
     file.Commit();
 }

@@ -40,8 +40,11 @@
 // goes to the cache folder. Root writing another user's file gives the copy to that user.
 class ReplacingFile {
 public:
-    // `inputs` are the files the run reads: none of them is written over.
-    explicit ReplacingFile(const QString& path, const QStringList& inputs = {});
+    // `inputs` are the files the run reads: none of them is written over. A file made anew
+    // gets `newMode` where it is given (0600 for the program's own state), else the mode the
+    // umask leaves.
+    explicit ReplacingFile(const QString& path, const QStringList& inputs = {},
+                           std::optional<uint> newMode = std::nullopt);
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -51,7 +54,7 @@ public:
 
 private:
     // Opens the temporary file, or the target itself with a copy of its old content.
-    void Open(const QStringList& inputs);
+    void Open(const QStringList& inputs, std::optional<uint> newMode);
     // Makes the temporary file beside the target, open to the user alone; the system's
     // refusal where it cannot.
     std::optional<platform::SystemError> MakeTemporary(const QByteArray& folder);
@@ -95,4 +98,5 @@ private:
 QString ForeignOwnerOf(const QString& path);
 
 // Replaces the file at `path` with `bytes`, as ReplacingFile does.
-void WriteFileAtomically(const QString& path, QByteArrayView bytes, const QStringList& inputs = {});
+void WriteFileAtomically(const QString& path, QByteArrayView bytes, const QStringList& inputs = {},
+                         std::optional<uint> newMode = std::nullopt);

@@ -6,6 +6,8 @@
 #include "fileerrorbox.h"
 #include "fixtures.h"
 #include "heldfiles.h"
+#include "journal.h"
+#include "platform.h"
 #include "recentlist.h"
 #include "repairs.h"
 #include "replacingfile.h"
@@ -17,10 +19,13 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -49,18 +54,32 @@ public:
     QList<int> Opened;
     // What the text box showed selected at each opening.
     QList<std::pair<qsizetype, qsizetype>> Selections;
+    // Whether the window tells its journal what was typed, and whether the program ends
+    // while the window is open, before its close stores the section.
+    bool JournalTyped = true;
+    QString KilledWhileOpen;
 
-    void ShowModal(int topNum, Span selected) override {
+    void ShowModal(int topNum, const Opening& opening) override {
         Opened.append(topNum);
         ScriptedWindow self, browse;
         ScriptedTextBox text(0, 24, 289, 177), name(24, 0, 273, 19);
         EditHandlers editor(ProjectSections, self, browse, text, name);
         editor.TopNum = topNum;
-        editor.Selected = selected;
+        editor.Selected = opening.Selected;
         editor.Load();
         Selections.append({text.SelectedFrom, text.SelectedLength});
         if (Typing)
             Typing(text, name);
+        // The window tells what was typed, as it does within a moment of each change.
+        if (opening.Typed && JournalTyped)
+            opening.Typed(name.Text(), text.Text());
+        // Killed while the editor is open, once the journal is on the disk.
+        if (!KilledWhileOpen.isEmpty()) {
+            for (int wait = 0; wait < 500 && !QFile::exists(JournalPathOf(KilledWhileOpen)); ++wait)
+                QThread::msleep(10);
+            QThread::msleep(100);
+            platform::KillThisProcess();
+        }
         editor.Unload();
     }
 
@@ -91,6 +110,9 @@ struct BrowseFixture {
         QCOMPARE(Browse.Load(Project()), BrowseState::Ready);
     }
 };
+
+// Where a child of this test finds the project to type into until it is killed.
+constexpr char TypeAndDieJob[] = "VELMORA_TEST_TYPE_AND_DIE";
 
 // Every offset 0 again, as before a compile or an edit recomputes them.
 void ResetOffsets(Sections& sections) {
@@ -1415,6 +1437,98 @@ private slots:
         QCOMPARE(RussianIn(count, "разделе", "разделах"), in);
     }
 
+    // What is typed in the editor survives a kill while it is open: the next start on the
+    // project offers it back, with when it was typed and how long it is; "Вернуть" puts it
+    // into its section as one change, unsaved, and the journal goes. A journal of another
+    // project, or one that does not read whole, is never offered; a normal close leaves none.
+    void theEditorsTextSurvivesAKill_data() {
+        QTest::addColumn<QString>("journal");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("brought back") << "left" << int(Toolkit::Choice::First);
+        QTest::newRow("declined") << "left" << int(Toolkit::Choice::Second);
+        QTest::newRow("another project's") << "another project's" << int(Toolkit::Choice::First);
+        QTest::newRow("cut short") << "cut short" << int(Toolkit::Choice::First);
+        QTest::newRow("another user's") << "another user's" << int(Toolkit::Choice::First);
+    }
+    void theEditorsTextSurvivesAKill() {
+        QFETCH(QString, journal);
+        QFETCH(int, answer);
+        QTemporaryDir state;
+        qputenv("XDG_STATE_HOME", PathBytes(state.path()));
+        const auto restore = qScopeGuard([] { qunsetenv("XDG_STATE_HOME"); });
+        BrowseFixture f;
+        WriteBytes(f.Project(), ThreeSections);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(TypeAndDieJob, f.Project());
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(30000));
+#ifndef Q_OS_WIN
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+#endif
+        // The project as it was: the edit never reached it.
+        QCOMPARE(ReadBytes(f.Project()), ThreeSections);
+        const QString left = JournalPathOf(f.Project());
+        QVERIFY(QFile::exists(left));
+#ifndef Q_OS_WIN
+        // Only its owner may read what was typed.
+        const QFileDevice::Permissions others = QFile::ReadGroup | QFile::WriteGroup |
+                                                QFile::ExeGroup | QFile::ReadOther |
+                                                QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFileInfo(left).permissions() & others, QFileDevice::Permissions());
+#endif
+        QString project = f.Project();
+        if (journal == "another project's") {
+            project = f.Dir.filePath("other.vlp");
+            WriteBytes(project, ThreeSections);
+            QVERIFY(QFile::copy(left, JournalPathOf(project)));
+        } else if (journal == "cut short") {
+            WriteBytes(left, ReadBytes(left).chopped(10));
+        } else if (journal == "another user's") {
+#ifdef Q_OS_WIN
+            QSKIP("Wine gives a file no other owner");
+#else
+            if (::geteuid() != 0)
+                QSKIP("only root can give the journal to another user");
+            QVERIFY(::chown(PathBytes(left).constData(), Nobody, NoGroup) == 0);
+#endif
+        }
+        f.Dialogs.Choices = {Toolkit::Choice(answer)};
+        QCOMPARE(f.Browse.Load(project), BrowseState::Ready);
+        if (journal != "left") {
+            QCOMPARE(f.Dialogs.ChoiceQuestions, QStringList());
+            QCOMPARE(f.Data.ProjectSections[1].Text, QStringLiteral("World"));
+            // Another user's file of the journal's name is not ours to remove.
+            if (journal == "another user's") {
+                QVERIFY(QFile::exists(left));
+                f.List.Selected = 0;
+                f.Browse.TopListDblClick();
+                QVERIFY(QFile::exists(left));
+            }
+            return;
+        }
+        QCOMPARE(f.Dialogs.ChoiceQuestions.size(), 1);
+        const QString asked = f.Dialogs.ChoiceQuestions[0];
+        QVERIFY2(asked.startsWith("Текст раздела «Глава», набранный ") &&
+                     asked.endsWith(", не был сохранён (34 знака). Вернуть его?|Вернуть|Не "
+                                    "возвращать"),
+                 qPrintable(asked));
+        const bool back = answer == int(Toolkit::Choice::First);
+        QCOMPARE(f.Data.ProjectSections[1].Text,
+                 back ? QStringLiteral("набранный, но не сохранённый текст")
+                      : QStringLiteral("World"));
+        QCOMPARE(f.Data.ProjectSections[1].Name,
+                 back ? QStringLiteral("Глава") : QStringLiteral("Part"));
+        QCOMPARE(f.Browse.UndoName(), back ? QStringLiteral("правка «Глава»") : QString());
+        QCOMPARE(ReadBytes(f.Project()), ThreeSections);
+        QVERIFY(!QFile::exists(left));
+        // An editor closed normally leaves no journal.
+        f.List.Selected = 0;
+        f.Browse.TopListDblClick();
+        QVERIFY(!QFile::exists(left));
+    }
+
     // A session's end that gives no time to answer asks nothing and stops nothing.
     void aSessionsEndWithoutTimeToAnswerAsksNothing() {
         struct Session : SessionEnd {
@@ -2481,5 +2595,28 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBrowse)
+// A child of the test: opens the editor on the second section of the project the
+// environment names, types into it, and is killed while the editor is open.
+int TypeAndDie(const QString& project) {
+    BrowseFixture f;
+    if (f.Browse.Load(project) != BrowseState::Ready)
+        return 1;
+    f.Editor.KilledWhileOpen = project;
+    f.Editor.Typing = [](ScriptedTextBox& text, ScriptedTextBox& name) {
+        text.Value = QStringLiteral("набранный, но не сохранённый текст");
+        name.Value = QStringLiteral("Глава");
+    };
+    f.List.Selected = 1;
+    f.Browse.TopListDblClick();
+    return 2;
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    if (const QString project = qEnvironmentVariable(TypeAndDieJob); !project.isEmpty())
+        return TypeAndDie(project);
+    TestBrowse test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_browse.moc"

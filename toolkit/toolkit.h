@@ -231,9 +231,15 @@ public:
     struct Span {
         qsizetype From = 0, Length = 0;
     };
-    // Shows the window modally for the entry `topNum`, with `selected` selected in its text;
-    // returns once it has closed.
-    virtual void ShowModal(int topNum, Span selected) = 0;
+    // How the window opens: with `Selected` selected in its text, and `Typed` told what the
+    // user has typed, within a second or two of each change while it is open (a journal
+    // against a crash).
+    struct Opening {
+        Span Selected;
+        std::function<void(const QString& name, const QString& text)> Typed;
+    };
+    // Shows the window modally for the entry `topNum`; returns once it has closed.
+    virtual void ShowModal(int topNum, const Opening& opening) = 0;
 };
 
 // A top-level window, in device-independent pixels.

@@ -2,12 +2,14 @@
 #include "browse.h"
 
 #include "compile.h"
+#include "journal.h"
 #include "repairs.h"
 #include "russian.h"
 #include "sections.h"
 #include "support.h"
 #include "toolkit.h"
 
+#include <optional>
 #include <utility>
 
 BrowseHandlers::BrowseHandlers(velmora::Support& support, Toolkit& toolkit, ListBox& topList,
@@ -136,9 +138,21 @@ void BrowseHandlers::TopListDblClick() {
     if (selected < 0)
         return;
     const Section before = Data.ProjectSections[selected];
-    Editor.ShowModal(selected, Search.FoundIn(selected));
+    // What is typed is kept in a journal while the editor is open, against a crash.
+    std::optional<Journal> journal;
+    if (!Data.ProjectPath.isEmpty())
+        journal.emplace(Data.ProjectPath, selected, before.Name);
+    ModalWindow::Opening opening{Search.FoundIn(selected), {}};
+    if (journal)
+        opening.Typed = [&](const QString& name, const QString& text) {
+            journal->Write(name, text);
+        };
+    Editor.ShowModal(selected, opening);
     Edits.Edited(selected, before);
     Files.SaveOrAsk();
+    // Once the file holds what was typed, the journal goes; a save that failed keeps it.
+    if (journal && !Edits.Unsaved())
+        journal->Discard();
 }
 
 void BrowseHandlers::Rename() {

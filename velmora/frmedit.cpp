@@ -44,10 +44,23 @@ FrmEdit::FrmEdit(Sections& sections, const Window& browse, QWidget* parent)
 
 FrmEdit::~FrmEdit() = default;
 
-void FrmEdit::OpenModal(int topNum, ModalWindow::Span selected) {
+void FrmEdit::OpenModal(int topNum, const ModalWindow::Opening& opening) {
     Handlers.TopNum = topNum;
-    Handlers.Selected = selected;
+    Handlers.Selected = opening.Selected;
     Handlers.Load();
+    Typed = opening.Typed;
+    if (Typed) {
+        TypedPause.setSingleShot(true);
+        TypedPause.setInterval(1000);
+        connect(&TypedPause, &QTimer::timeout, this,
+                [this] { Typed(TxtDesc.Text(), TxtEdit.Text()); });
+        const auto changed = [this] {
+            if (!TypedPause.isActive())
+                TypedPause.start();
+        };
+        connect(Form->TxtEdit, &QPlainTextEdit::textChanged, this, changed);
+        connect(Form->TxtDesc, &QLineEdit::textChanged, this, changed);
+    }
     Form->TxtEdit->setFocus();
     exec();
 }
@@ -75,16 +88,17 @@ void FrmEdit::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void EditorWindow::ShowModal(int topNum, Span selected) {
+void EditorWindow::ShowModal(int topNum, const Opening& opening) {
     FrmEdit editor(ProjectSections, Browse, Parent);
     Current = &editor;
-    editor.OpenModal(topNum, selected);
+    editor.OpenModal(topNum, opening);
 }
 
 void FrmEdit::done(int result) {
     // Every way of closing the window ends here; the section is stored once.
     if (!Closed) {
         Closed = true;
+        TypedPause.stop();
         Handlers.Unload();
     }
     QDialog::done(result);

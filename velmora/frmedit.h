@@ -7,6 +7,9 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QTimer>
+
+#include <functional>
 
 #include <memory>
 
@@ -25,7 +28,7 @@ public:
 
     // Opens the editor modally for the section at `topNum`, with `selected` selected in its
     // text; returns once it has closed and stored the section.
-    void OpenModal(int topNum, ModalWindow::Span selected);
+    void OpenModal(int topNum, const ModalWindow::Opening& opening);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -44,6 +47,9 @@ private:
     EditHandlers Handlers;
     bool Closed = false;
     FrameWatch Framing;
+    // Tells the journal what is typed, a second after a change: never at a keystroke.
+    QTimer TypedPause;
+    std::function<void(const QString& name, const QString& text)> Typed;
 };
 
 // The section editor as the browse window's logic opens it: shown modally for one section,
@@ -53,7 +59,7 @@ public:
     EditorWindow(Sections& sections, const Window& browse, QWidget* parent)
         : ProjectSections(sections), Browse(browse), Parent(parent) {}
 
-    void ShowModal(int topNum, Span selected) override;
+    void ShowModal(int topNum, const Opening& opening) override;
     // The editor while it is open, else null.
     FrmEdit* Open() const { return Current; }
 

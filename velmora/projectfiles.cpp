@@ -4,6 +4,7 @@
 #include "failure.h"
 #include "fileboxes.h"
 #include "filename.h"
+#include "journal.h"
 #include "platform.h"
 #include "projectfile.h"
 #include "recentlist.h"
@@ -18,6 +19,7 @@
 
 #include <QDateTime>
 #include <QIODevice>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <vector>
@@ -44,6 +46,7 @@ BrowseState ProjectFiles::Load(const QString& argument) {
             ReadProject(Data.ProjectSections, Data.ProjectPath);
         }
         Reload();
+        OfferJournal();
     } catch (...) {
         const Failure failure = CaughtFailure(Data.ProjectPath);
         // Started from a terminal or a script, the reason is read there too.
@@ -99,7 +102,52 @@ void ProjectFiles::OpenProject(const QString& path) {
     Data.ProjectPath = chosen;
     Edits.StartAnew();
     Reload();
+    OfferJournal();
     RememberProject();
+}
+
+void ProjectFiles::OfferJournal() {
+    const std::optional<LeftJournal> left = LeftJournalOf(Data.ProjectPath);
+    if (!left)
+        return;
+    // The section it was typed into: where it stood, else the first of that name.
+    const Sections& sections = Data.ProjectSections;
+    int index = -1;
+    if (left->Section <= sections.HighestIndex() &&
+        sections[left->Section].Name == left->NameBefore)
+        index = left->Section;
+    for (int i = 0; index < 0 && i <= sections.HighestIndex(); ++i)
+        if (sections[i].Name == left->NameBefore)
+            index = i;
+    if (index < 0)
+        return;
+    // Saved after all: nothing was lost.
+    if (sections[index].Name == left->Name && sections[index].Text == left->Text) {
+        DropJournalOf(Data.ProjectPath);
+        return;
+    }
+    const QDateTime written = left->Written.toLocalTime();
+    const qsizetype count = left->Text.size();
+    const QString characters =
+        QLocale(QLocale::Russian).toString(qint64(count)) + QLatin1Char(' ') +
+        RussianCount(count, "знак", "знака", "знаков").section(QLatin1Char(' '), 1);
+    switch (Dialogs.Choose(
+        QStringLiteral("Текст раздела ") + Quoted(left->Name) + QStringLiteral(", набранный ") +
+            written.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" в ") +
+            written.toString(QStringLiteral("HH:mm")) + QStringLiteral(", не был сохранён (") +
+            characters + QStringLiteral("). Вернуть его?"),
+        QStringLiteral("Вернуть"), QStringLiteral("Не возвращать"))) {
+    case Toolkit::Choice::First:
+        Edits.PutBack(index, left->Name, left->Text);
+        DropJournalOf(Data.ProjectPath);
+        break;
+    case Toolkit::Choice::Second:
+        DropJournalOf(Data.ProjectPath);
+        break;
+    case Toolkit::Choice::None:
+        // Asked again at the next opening.
+        break;
+    }
 }
 
 namespace {

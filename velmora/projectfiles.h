@@ -53,6 +53,9 @@ private:
     // Reads the project at `path` into `sections`, first offering to bring back the old
     // content of a save there that did not end; fails as LoadProject does.
     void ReadProject(Sections& sections, const QString& path);
+    // Offers back what the editor's journal of the open project holds, where an editor was
+    // killed while it was open: put into its section as one change, unsaved.
+    void OfferJournal();
     // Asks for a project path in the save dialog; empty when cancelled.
     QString AskProjectPath();
     // Records the open project in the desktop's list of recent files.

@@ -43,6 +43,13 @@ void TableEdits::AddDropped(std::vector<Section> added) {
     Do(std::make_unique<DropCommand>(std::move(added)));
 }
 
+void TableEdits::PutBack(int index, const QString& name, const QString& text) {
+    const Section before = Data.ProjectSections[index];
+    Data.ProjectSections[index].Name = name;
+    Data.ProjectSections[index].Text = text;
+    Edited(index, before);
+}
+
 void TableEdits::Edited(int index, const Section& before) {
     Section& section = Data.ProjectSections[index];
     if (section.Name != before.Name || section.Text != before.Text) {

@@ -39,6 +39,9 @@ public:
     // The editor closed over the section at `index`, which was `before`: a change where its
     // name or text differs. The offsets are recomputed and every label shown anew.
     void Edited(int index, const Section& before);
+    // A name and text typed into the section at `index` brought back from the editor's
+    // journal, as one change, unsaved.
+    void PutBack(int index, const QString& name, const QString& text);
     // Every place that holds `sought` in every section's name and text replaced by `with`,
     // as one change: matched as find matches, or letter for letter where `exact`. Nothing
     // changes where no place holds it, or where a text would grow past what an image holds
