@@ -4,6 +4,7 @@
 #include "fixtures.h"
 #include "frmbrowse.h"
 #include "frmedit.h"
+#include "journal.h"
 #include "modal.h"
 #include "qtcontrols.h"
 #include "qtdialogs.h"
@@ -869,6 +870,60 @@ private slots:
         QCOMPARE(selected, QStringLiteral("orl"));
     }
 
+    // Ctrl+H by keyboard: the sought text typed where the focus starts, Tab to the other,
+    // Return presses "Заменить все"; the count is said, and the list shows the new names.
+    void ctrlHReplacesByKeyboard() {
+        WindowFixture f;
+        f.Start();
+        QListView* list = TopList(f.Browse);
+        QString said;
+        WhenModal([&](QWidget* modal) {
+            QCOMPARE(modal->objectName(), QStringLiteral("ReplaceDialog"));
+            QCOMPARE(QApplication::focusWidget(),
+                     modal->findChild<QLineEdit*>(QStringLiteral("Sought")));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("o"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(),
+                     modal->findChild<QLineEdit*>(QStringLiteral("With")));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0"));
+            WhenModal([&](QWidget* message) {
+                said = qobject_cast<QMessageBox*>(message)->text();
+                QTest::keyClick(message, Qt::Key_Return);
+            });
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QTest::keyClick(list, Qt::Key_H, Qt::ControlModifier);
+        QTRY_COMPARE(said, QStringLiteral("Заменено 3 раза в 2 разделах"));
+        QCOMPARE(Lines(list).join('|').count(QStringLiteral("Intr0")), 1);
+        QCOMPARE(f.Data.ProjectSections[0].Text, QStringLiteral("Hell0"));
+        QCOMPARE(f.Data.ProjectSections[1].Text, QStringLiteral("W0rld"));
+    }
+
+    // A journal left by an editor that was killed is offered as the project opens, and
+    // Return takes it back into its section.
+    void theJournalsOfferIsTakenByReturn() {
+        QTemporaryDir state;
+        qputenv("XDG_STATE_HOME", PathBytes(state.path()));
+        const auto restore = qScopeGuard([] { qunsetenv("XDG_STATE_HOME"); });
+        WindowFixture f;
+        {
+            Journal left(f.Project(), 1, QStringLiteral("Part"));
+            left.Write(QStringLiteral("Глава"), QStringLiteral("Новый текст"));
+        }
+        QString asked;
+        WhenModal([&](QWidget* modal) {
+            asked = qobject_cast<QMessageBox*>(modal)->text();
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        f.Start();
+        QVERIFY2(asked.startsWith(QStringLiteral("Текст раздела «Глава», набранный ")),
+                 qPrintable(asked));
+        QCOMPARE(f.Data.ProjectSections[1].Name, QStringLiteral("Глава"));
+        QCOMPARE(f.Data.ProjectSections[1].Text, QStringLiteral("Новый текст"));
+        QCOMPARE(Lines(TopList(f.Browse)).join('|').count(QStringLiteral("Глава")), 1);
+        QVERIFY(!QFile::exists(JournalPathOf(f.Project())));
+    }
+
     // Ctrl+Up and Ctrl+Down move the selected line and keep it selected; nothing is saved.
     void ctrlUpAndDownMoveTheSelectedLine() {
         WindowFixture f;
@@ -1076,8 +1131,7 @@ private slots:
                               "Размер образа…", "Образ…\t" + key(Qt::CTRL | Qt::Key_B),
                               "Кодовая таблица…\t" + key(Qt::CTRL | Qt::Key_T),
                               "Открыть проект…\t" + key(QKeySequence::Open),
-                              "Недавние проекты (off)",
-                              "Редактировать\t" + key(Qt::Key_Enter),
+                              "Недавние проекты (off)", "Редактировать\t" + key(Qt::Key_Enter),
                               "Переименовать…\t" + key(Qt::Key_F2), "Добавить",
                               "Добавить файлы…\t" + key(Qt::CTRL | Qt::Key_I),
                               "Сохранить разделы в папку…\t" + key(Qt::CTRL | Qt::Key_E),
