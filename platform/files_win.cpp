@@ -26,6 +26,11 @@ namespace {
     throw SystemError::Last();
 }
 
+// The last error of a call on the file `name`.
+SystemError LastOn(const QByteArray& name) {
+    return {SystemError::System::Windows, qint64(ErrorOn(PathOf(name), GetLastError()))};
+}
+
 HANDLE Native(Handle file) {
     return HANDLE(file);
 }
@@ -41,7 +46,7 @@ Opened TryOpen(const QByteArray& name, DWORD access, DWORD share, DWORD disposit
     const HANDLE handle =
         CreateFileW(Wide(name).c_str(), access, share, nullptr, disposition, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        return {NoHandle, SystemError::Last()};
+        return {NoHandle, LastOn(name)};
     return {Handle(handle), {}};
 }
 
@@ -407,7 +412,7 @@ bool RenameNoReplace(Handle& file, const QByteArray& from, const QByteArray& to)
     CloseHandle(Native(std::exchange(file, NoHandle)));
     const bool moved =
         MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
-    const DWORD error = moved ? 0 : GetLastError();
+    const DWORD error = moved ? 0 : ErrorOn(PathOf(to), GetLastError());
     file = OpenHandle(moved ? to : from, GENERIC_READ | GENERIC_WRITE | DELETE | READ_CONTROL, 0,
                       OPEN_EXISTING);
     if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
@@ -430,7 +435,7 @@ void Replace(Handle& file, const QByteArray& from, const QByteArray& to) {
                 : MoveFileExW(temporary.c_str(), target.c_str(),
                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!replaced)
-        ThrowLast();
+        throw LastOn(to);
     if (!existed)
         return;
     // ReplaceFileW gives no write-through: the file under its new name is flushed, which puts

@@ -57,7 +57,7 @@ void OpenForReading(QFile& file, QIODevice::OpenMode extra, bool regularOnly) {
     HANDLE handle = CreateFileW(NativePath(path).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    DWORD error = handle == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    DWORD error = handle == INVALID_HANDLE_VALUE ? ErrorOn(path, GetLastError()) : 0;
     BY_HANDLE_FILE_INFORMATION info;
     if (!error && GetFileInformationByHandle(handle, &info) &&
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))

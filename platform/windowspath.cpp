@@ -25,6 +25,19 @@ QString PortablePath(const std::wstring& path) {
     return QDir::fromNativeSeparators(portable);
 }
 
+DWORD ErrorOn(const QString& path, DWORD error) {
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_INVALID_NAME)
+        return error;
+    // The longest part of a name that NTFS and FAT keep, and the longest name the wide API takes.
+    constexpr qsizetype LongestPart = 255, LongestName = 32767;
+    if (NativePath(path).size() > LongestName)
+        return ERROR_FILENAME_EXCED_RANGE;
+    for (const QString& part : QDir::fromNativeSeparators(path).split(QLatin1Char('/')))
+        if (part.size() > LongestPart)
+            return ERROR_FILENAME_EXCED_RANGE;
+    return error;
+}
+
 QString SystemReason(DWORD error) {
     // The errors a user meets most, in the program's own words, which its translation gives
     // in the user's language whatever the language of Windows; the system's text for the rest.

@@ -19,3 +19,8 @@ QString PortablePath(const std::wstring& path);
 
 // The system's words for the error `error`, in the user's language.
 QString SystemReason(DWORD error);
+
+// The error a call on the name `path` gave, as the user should read it: a name longer than
+// Windows takes (a part past 255 characters, or the whole past 32,767) is too long, though
+// the file system may say instead that it or its folder is not there, or is not valid.
+DWORD ErrorOn(const QString& path, DWORD error);

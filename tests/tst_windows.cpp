@@ -1572,6 +1572,29 @@ private slots:
         QVERIFY(!browse.isVisible());
     }
 
+    // A name longer than a line wraps inside itself, so that the message shows all of it
+    // within the screen, and it is read out whole.
+    void aLongNameShowsWhole() {
+        const QString name = QStringLiteral("C:\\Тексты\\") + QString(300, QLatin1Char('a')) +
+                             QStringLiteral(".txt.bin");
+        const QString text = QStringLiteral("Не удаётся записать: Слишком длинное имя\n") + name;
+        int width = 0, screen = 0;
+        QString shown, spoken;
+        WhenModal([&](QWidget* modal) {
+            if (QTest::qWaitForWindowExposed(modal))
+                width = modal->frameGeometry().width();
+            screen = modal->screen()->availableGeometry().width();
+            shown = qobject_cast<QMessageBox*>(modal)->text();
+            spoken = modal->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->accessibleName();
+            modal->close();
+        });
+        QtToolkit().MessageBox(text, QStringLiteral("Ошибка"), Icon::Critical);
+        QVERIFY2(width > 0 && width <= screen,
+                 qPrintable(QStringLiteral("%1 > %2").arg(width).arg(screen)));
+        QCOMPARE(QString(shown).remove(QChar(0x200B)), text);
+        QCOMPARE(spoken, text);
+    }
+
     void aMessageWithoutTitleShowsTheProgramsName() {
         QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
         QString title;

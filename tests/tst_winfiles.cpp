@@ -158,19 +158,38 @@ private slots:
     // translation gives in Russian whatever the language of Windows.
     void aMissingFileOrFolderIsToldInOwnWords_data() {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("write");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("file") << QStringLiteral("нет.vlp") << QStringLiteral("No such file");
-        QTest::newRow("folder") << QStringLiteral("нет/книга.vlp")
+        QTest::newRow("file") << QStringLiteral("нет.vlp") << false
+                              << QStringLiteral("No such file");
+        QTest::newRow("folder") << QStringLiteral("нет/книга.vlp") << false
                                 << QStringLiteral("No such folder");
+        // Longer than a name Windows takes: said so, not that it is missing.
+        const QString tooLong = QString(256, QLatin1Char('a')) + QStringLiteral(".vlp");
+        QTest::newRow("too long to read")
+            << tooLong << false << QStringLiteral("The name is too long");
+        QTest::newRow("too long to write")
+            << tooLong << true << QStringLiteral("The name is too long");
+        QTest::newRow("folder too long")
+            << QString(300, QLatin1Char('b')) + QStringLiteral("/к.vlp") << true
+            << QStringLiteral("The name is too long");
     }
     void aMissingFileOrFolderIsToldInOwnWords() {
         QFETCH(QString, name);
+        QFETCH(bool, write);
         QFETCH(QString, reason);
         QTemporaryDir dir;
         Sections sections;
-        const auto failure = Caught([&] { LoadProject(sections, dir.filePath(name)); });
+        const auto failure = Caught([&] {
+            if (write)
+                WriteFileAtomically(dir.filePath(name), "1\r\n");
+            else
+                LoadProject(sections, dir.filePath(name));
+        });
         QVERIFY(failure);
         QVERIFY2(failure->reason().endsWith(reason), qPrintable(failure->reason()));
+        // The whole name is in the message.
+        QVERIFY(failure->path().endsWith(name));
     }
 
     // A file with another name (a hard link) is written in place: both names see the new

@@ -37,10 +37,28 @@ int TitleWidth(const QString& title) {
 }
 
 // A message's text with a place to break after each slash or backslash, so that a long path wraps
-// between two of its folders, not inside a name.
-QString BreakableAfterSlashes(QString text) {
-    return text.replace(QLatin1Char('/'), QStringLiteral("/\u200B"))
-        .replace(QLatin1Char('\\'), QStringLiteral("\\\u200B"));
+// between two of its folders, not inside a name; and inside a name only where it is longer
+// than a line holds, so that all of it shows.
+QString BreakableAfterSlashes(const QString& text) {
+    constexpr qsizetype LongestRun = 40;
+    QString breakable;
+    breakable.reserve(text.size() + text.size() / LongestRun + 16);
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        if (run == LongestRun && !c.isLowSurrogate()) {
+            breakable += QChar(0x200B);
+            run = 0;
+        }
+        breakable += c;
+        ++run;
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\')) {
+            breakable += QChar(0x200B);
+            run = 0;
+        } else if (c.isSpace()) {
+            run = 0;
+        }
+    }
+    return breakable;
 }
 
 // The theme's icon for a message, scalable where the theme has one, else the style's; drawn
