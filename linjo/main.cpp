@@ -9,13 +9,26 @@
 #include "textfile.h"
 
 namespace {
+
+// Says `line` where the user sees it: on standard error, or, started from Explorer's menu of a
+// text file with no console to read it, in a box of its own.
+void Tell(const QByteArray& line) {
+    if (line.isEmpty())
+        return;
+    if (platform::HasStandardError())
+        platform::WriteStandard(platform::Standard::Error, line);
+    else
+        platform::ShowMessageBox(QStringLiteral("Linjo"), QString::fromUtf8(line).trimmed());
+}
+
 const char Usage[] =
     "Usage: linjo FILE\n"
     "       linjo --help | --version\n"
     "Joins all lines of FILE into one line, each preceded by a space, and writes it\n"
     "with CR LF to FILE.bin. All arguments are joined by single spaces into one path.\n"
     "Prints \"linjo: PATH: REASON\" on standard error and exits with 1 on failure.\n";
-}
+
+} // namespace
 
 int main(int argc, char** argv) {
     platform::MarkRunning();
@@ -27,11 +40,11 @@ int main(int argc, char** argv) {
     RemoveLeftPartialCopies();
     try {
         const QString output = path + QStringLiteral(".bin");
-        platform::WriteStandard(platform::Standard::Error, BringBackLeftCopy(output, "linjo"));
+        Tell(BringBackLeftCopy(output, "linjo"));
         JoinLines(path, output);
     } catch (...) {
         const Failure failure = CaughtFailure(path);
-        platform::WriteStandard(platform::Standard::Error, failure.line("linjo"));
+        Tell(failure.line("linjo"));
         return 1;
     }
     return 0;

@@ -278,6 +278,12 @@ enum class Standard { Output, Error };
 // file, and on POSIX systems, as the bytes given. False where the stream took it not whole
 // (a full disk, a closed pipe).
 bool WriteStandard(Standard stream, QByteArrayView text);
+// Whether someone reads the program's standard error: a console or a redirection. A
+// windowed program that Explorer started has none (Windows); on POSIX systems it is there.
+bool HasStandardError();
+// Shows `text` in the system's own message box titled `title`, for a program without a
+// window whose standard error nobody reads (Windows); nothing on POSIX systems.
+void ShowMessageBox(const QString& title, const QString& text);
 // Puts out what standard output holds and closes it: false where that failed, so that a
 // program whose output did not reach its file ends with a failure.
 bool CloseStandardOutput();

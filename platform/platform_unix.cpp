@@ -145,6 +145,12 @@ FileLock::~FileLock() {
 
 void MarkRunning() {}
 
+bool HasStandardError() {
+    return true;
+}
+
+void ShowMessageBox(const QString&, const QString&) {}
+
 bool WriteStandard(Standard stream, QByteArrayView text) {
     if (text.isEmpty())
         return true;

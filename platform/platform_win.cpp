@@ -207,6 +207,17 @@ void MarkRunning() {
     CreateMutexW(nullptr, FALSE, L"Velmora.ProgramRunning");
 }
 
+bool HasStandardError() {
+    const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+    return handle && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+void ShowMessageBox(const QString& title, const QString& text) {
+    MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(text.utf16()),
+                reinterpret_cast<const wchar_t*>(title.utf16()),
+                MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
 bool WriteStandard(Standard stream, QByteArrayView text) {
     if (text.isEmpty())
         return true;

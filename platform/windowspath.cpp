@@ -26,7 +26,8 @@ QString PortablePath(const std::wstring& path) {
 }
 
 DWORD ErrorOn(const QString& path, DWORD error) {
-    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_INVALID_NAME)
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND &&
+        error != ERROR_INVALID_NAME)
         return error;
     // The longest part of a name that NTFS and FAT keep, and the longest name the wide API takes.
     constexpr qsizetype LongestPart = 255, LongestName = 32767;

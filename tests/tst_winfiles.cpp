@@ -13,6 +13,8 @@
 #include "windowspath.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,6 +49,29 @@ void Save(const QString& path, const QByteArray& bytes) {
     ReplacingFile file(path);
     file.Write(bytes);
     file.Commit();
+}
+
+// The top-level window titled `title` that the process `id` shows, or null.
+HWND WindowOf(DWORD id, const wchar_t* title) {
+    struct Sought {
+        DWORD Id;
+        const wchar_t* Title;
+        HWND Found;
+    } sought{id, title, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* sought = reinterpret_cast<Sought*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t text[64] = {};
+            GetWindowTextW(window, text, 64);
+            if (owner != sought->Id || std::wstring(text) != sought->Title)
+                return TRUE;
+            sought->Found = window;
+            return FALSE;
+        },
+        LPARAM(&sought));
+    return sought.Found;
 }
 
 } // namespace
@@ -190,6 +215,61 @@ private slots:
         QVERIFY2(failure->reason().endsWith(reason), qPrintable(failure->reason()));
         // The whole name is in the message.
         QVERIFY(failure->path().endsWith(name));
+    }
+
+    // Linjo started from Explorer's menu of a text file has neither a window nor a console:
+    // its failure line shows in a box titled "Linjo". With its standard error read, the line
+    // goes there and no box waits for an answer nobody gives.
+    void linjoWithoutAConsoleSaysWhyInABox() {
+        QTemporaryDir dir;
+        const QString input = dir.filePath(QStringLiteral("строки.txt"));
+        const QString output = input + QStringLiteral(".bin");
+        WriteBytes(input, "one\r\ntwo\r\n");
+        WriteBytes(output, "old");
+        QVERIFY(SetFileAttributesW(Wide(output).c_str(), FILE_ATTRIBUTE_READONLY));
+        const auto writable =
+            qScopeGuard([&] { SetFileAttributesW(Wide(output).c_str(), FILE_ATTRIBUTE_NORMAL); });
+        const QString linjo = QStringLiteral(LINJO_PATH);
+        std::wstring command = L"\"" + QDir::toNativeSeparators(linjo).toStdWString() + L"\" \"" +
+                               QDir::toNativeSeparators(input).toStdWString() + L"\"";
+        // No standard handles at all, as Explorer starts a windowed program.
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        PROCESS_INFORMATION process{};
+        QVERIFY(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS,
+                               nullptr, nullptr, &startup, &process));
+        const auto ended = qScopeGuard([&] {
+            TerminateProcess(process.hProcess, 9);
+            CloseHandle(process.hProcess);
+            CloseHandle(process.hThread);
+        });
+        HWND box = nullptr;
+        for (int i = 0; i < 600 && !box; ++i) {
+            box = WindowOf(process.dwProcessId, L"Linjo");
+            if (!box && WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0)
+                break;
+        }
+        QVERIFY2(box, "no box titled Linjo showed");
+        wchar_t said[2048] = {};
+        // The text of a system message box.
+        GetDlgItemTextW(box, 0xFFFF, said, 2048);
+        const QString line = QString::fromWCharArray(said);
+        QVERIFY2(line.startsWith(QStringLiteral("linjo: ")) &&
+                     line.contains(QStringLiteral("строки.txt.bin")),
+                 qPrintable(line));
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        QCOMPARE(WaitForSingleObject(process.hProcess, 30000), DWORD(WAIT_OBJECT_0));
+        DWORD status = 0;
+        GetExitCodeProcess(process.hProcess, &status);
+        QCOMPARE(status, DWORD(1));
+        QCOMPARE(ReadBytes(output), QByteArray("old"));
+
+        QProcess read;
+        read.start(linjo, {input});
+        QVERIFY(read.waitForFinished(30000));
+        QCOMPARE(read.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(read.readAllStandardError()).trimmed(), line);
     }
 
     // A file with another name (a hard link) is written in place: both names see the new
