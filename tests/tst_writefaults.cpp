@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -383,12 +384,17 @@ private slots:
         const QString target = dir.filePath(name);
         WriteBytes(target, EarlierOutput);
         QVERIFY(HardLink(target, dir.filePath("second")));
+        // The user's cache folder as the system names it: XDG_CACHE_HOME's, or on Windows the
+        // user's local application data, where other runs may have left copies.
+        const QString cache =
+            QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/velmora";
+        const qsizetype earlier = FolderEntries(cache).size();
         {
             ReplacingFile file(target);
             file.Write("new\r\n");
             // The copy is kept while the file is written.
             QCOMPARE(FolderEntries(dir.path()).contains("." + name + ".velmora-backup"), beside);
-            QCOMPARE(FolderEntries(dir.filePath("cache/velmora")).size(), beside ? 0 : 1);
+            QCOMPARE(FolderEntries(cache).size() - earlier, beside ? 0 : 1);
             file.Commit();
         }
         qunsetenv("XDG_CACHE_HOME");
