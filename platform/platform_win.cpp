@@ -18,6 +18,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include <sddl.h>
+
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -203,8 +205,17 @@ QString JoinedArguments(int argc, char** argv) {
 
 void MarkRunning() {
     // Held until the process ends, when the system lets it go; the installer's name for it
-    // is the same (packaging/windows/installer.nsi).
-    CreateMutexW(nullptr, FALSE, L"Velmora.ProgramRunning");
+    // is the same (packaging/windows/installer.nsi). In the namespace of all sessions, so
+    // that an administrator's install in one sees the programs of every user in another;
+    // every user may wait on it, so that a mark another user made first is held too.
+    constexpr wchar_t Name[] = L"Global\\Velmora.ProgramRunning";
+    SECURITY_ATTRIBUTES security{sizeof security, nullptr, FALSE};
+    ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        L"D:(A;;GA;;;SY)(A;;GA;;;BA)(A;;GA;;;OW)(A;;0x00100001;;;WD)", SDDL_REVISION_1,
+        &security.lpSecurityDescriptor, nullptr);
+    if (!CreateMutexW(security.lpSecurityDescriptor ? &security : nullptr, FALSE, Name))
+        OpenMutexW(SYNCHRONIZE, FALSE, Name);
+    LocalFree(security.lpSecurityDescriptor);
 }
 
 bool HasStandardError() {

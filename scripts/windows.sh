@@ -141,7 +141,8 @@ find "$portable" \( -name '*.exe' -o -name '*.com' -o -name '*.dll' \) -exec \
 version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 (cd build/windows && zip -qr "velmora-$version-windows-x64.zip" Velmora)
 
-# The installer: the portable folder, and a list of its files for the uninstaller.
+# The installer: the portable folder, and lists of its files for the uninstaller and the
+# upgrade.
 files=build/windows/installer
 rm -rf "$files" build/windows/velmora-*-setup.exe
 mkdir -p "$files"
@@ -149,6 +150,10 @@ mkdir -p "$files"
    find . -type f ! -name Table.dec | sort | sed 's|^\./||; s|/|\\|g; s|.*|Delete "$INSTDIR\\&"|'
    find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|.*|RMDir "$INSTDIR\\&"|'
 ) >"$files/uninstall-files.nsh"
+# And the check, before an upgrade replaces any, that each of those files can be replaced.
+(cd "$portable" &&
+   find . -type f ! -name Table.dec | sort | sed 's|^\./||; s|/|\\|g; s|.*|!insertmacro HeldFile "&"|'
+) >"$files/held-files.nsh"
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DPORTABLE="$source/$portable" \
   -DFILES="$source/$files" -DICON="$source/build/windows/packaging/windows/velmora.ico" \
   -DOUTFILE="$source/build/windows/velmora-$version-setup.exe" packaging/windows/installer.nsi
@@ -158,5 +163,6 @@ echo "portable folder: $portable; zip: build/windows/velmora-$version-windows-x6
 # Under Wine: the same bytes as this system's programs, and the installer's round trip.
 cmake --build --preset default --target velmora trasko linjo compileproject >/dev/null
 tests/wine-samebytes.sh build/default/bin "$portable" build/windows/bin/compileproject.exe || status=1
-tests/wine-installer.sh "build/windows/velmora-$version-setup.exe" "$portable" || status=1
+tests/wine-installer.sh "build/windows/velmora-$version-setup.exe" "$portable" \
+  build/windows/bin/holdfile.exe || status=1
 exit "$status"

@@ -5,13 +5,16 @@
 # files; the installed programs start, Velmora's window shows the example project and
 # Trasko's progress window stays out of the task bar; a
 # device table put beside the programs survives a second install; the uninstaller removes
-# exactly what was installed and leaves the user's tables; for all users alike. While
-# Velmora runs neither touches a file; by keyboard the installer's pages install for the user
-# alone and start nothing.
-#   tests/wine-installer.sh SETUP_EXE PORTABLE
+# exactly what was installed and leaves the user's tables; for all users alike, run as
+# Explorer runs it. An upgrade finds the installed copy wherever it lies and refuses a second;
+# an old copy's uninstaller leaves the installed copy's registration. While Velmora runs, or
+# another program holds a file, neither touches a file, and the registered quiet uninstall
+# says so by its status; by keyboard the installer's pages install for the user alone and
+# start nothing.
+#   tests/wine-installer.sh SETUP_EXE PORTABLE HOLDFILE_EXE
 # Needs DISPLAY: an X server for Wine's windows.
 set -euo pipefail
-setup=$(realpath "$1") portable=$(realpath "$2")
+setup=$(realpath "$1") portable=$(realpath "$2") holdfile=$(realpath "$3")
 source_folder=$(realpath "$(dirname "$0")/..")
 work=$(mktemp -d)
 # No Mono or Gecko to install: asking would wait for ever.
@@ -33,10 +36,12 @@ keys=('HKCU\Software\Classes\.vlp' 'HKCU\Software\Classes\Velmora.Project'
       'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora'
       'HKCU\Software\QtProject')
 state() { # the files of drive C, less the temporary files, the user's recent documents and
-          # the folder of the user's programs, which is not the installer's alone to remove
+          # own state (Velmora's list of recent projects, which stays as the user's tables
+          # do) and the folder of the user's programs, which is not the installer's alone to
+          # remove
   (cd "$WINEPREFIX/drive_c" &&
      find . ! -path './users/*/Temp*' ! -path './users/*/AppData/Local/Temp*' ! -path '*/Recent/*' \
-       ! -path './users/*/AppData/Local/Programs' |
+       ! -path './users/*/AppData/Local/Velmora*' ! -path './users/*/AppData/Local/Programs' |
      sort)
 }
 query() { wine reg query "$1" /s 2>/dev/null | tr -d '\r'; }
@@ -50,6 +55,20 @@ window_of() { # TITLE: the first window whose title holds TITLE, waited for up t
 }
 install() { wine "$setup" /S && wineserver -w; }
 uninstall() { wine "$installed/uninstall.exe" /S && wineserver -w; }
+# KEY VALUE: runs the command that the uninstall entry KEY registers as VALUE, as Apps &
+# Features or a script runs it (a line of a batch file, waited for), and ends with its status.
+registered() {
+  local command
+  command=$(query "$1" | sed -n "s/^ *$2 *REG_SZ *//p")
+  [ -n "$command" ] || { echo "$1 has no $2" >&2; return 99; }
+  printf '@echo off\r\n%s\r\nexit /b %%ERRORLEVEL%%\r\n' "$command" >"$work/registered.bat"
+  wine cmd /c "$(winepath -w "$work/registered.bat")"
+}
+# FOLDER: waits up to 10 s for FOLDER to be gone; false if it stays.
+gone() {
+  for _ in $(seq 50); do [ -e "$1" ] || return 0; sleep 0.2; done
+  return 1
+}
 
 before=$(state)
 install
@@ -85,7 +104,8 @@ for value in DisplayName DisplayVersion Publisher InstallLocation EstimatedSize 
   has_value "$uninstall_key" "$value" || fail "Apps & Features lacks $value"
 done
 uninstall_string=$(query "$uninstall_key" | sed -n 's/^ *UninstallString *REG_SZ *//p')
-[ "$uninstall_string" = "\"$installed_windows\\uninstall.exe\"" ] ||
+# Run in place, so that whoever runs it waits for the uninstall itself and gets its status.
+[ "$uninstall_string" = "\"$installed_windows\\uninstall.exe\" _?=$installed_windows" ] ||
   fail "the uninstall string is [$uninstall_string]"
 # What ships: the licences, and every program and library without its symbols.
 for file in LICENSE.txt THIRD-PARTY.txt README.md docs/browse.png; do
@@ -142,6 +162,9 @@ if [ "$status" = 1 ] && [ "$(snapshot)" = "$held" ]; then
   wine "$installed/uninstall.exe" /S "_?=$installed_windows" || status=$?
 fi
 [ "$status" = 3 ] || fail "a silent uninstall with Velmora running ended with status $status"
+status=0
+registered "$uninstall_key" QuietUninstallString || status=$?
+[ "$status" = 3 ] || fail "the registered quiet uninstall with Velmora running ended with status $status"
 wine "$setup" &
 setup_run=$!
 question=$(window_of "Установка Velmora")
@@ -174,6 +197,71 @@ uninstall
 [ "$(ls -A "$installed")" = Table.dec ] || fail "uninstalling left: $(ls -A "$installed")"
 [ "$(cat "$appdata/Velmora/Table.dec")" = "own table" ] || fail "uninstalling removed the user's table"
 
+# An upgrade finds the copy where it was installed: one copy afterwards, its table kept, the
+# entry naming it; a second folder is refused, silently with status 4, and makes nothing.
+rm -rf "$installed"
+tools_windows='C:\Tools\Velmora'
+tools=$(winepath -u "$tools_windows")
+wine "$setup" /S "/D=$tools_windows" && wineserver -w
+[ -f "$tools/velmora.exe" ] || fail "an install into $tools_windows put nothing there"
+printf 'device table' >"$tools/Table.dec"
+install
+[ ! -e "$installed" ] || fail "an upgrade made a second copy in $installed"
+[ "$(cat "$tools/Table.dec")" = "device table" ] || fail "an upgrade replaced the device table"
+location=$(query "$uninstall_key" | sed -n 's/^ *InstallLocation *REG_SZ *//p')
+[ "$location" = "$tools_windows" ] || fail "after an upgrade the entry names [$location]"
+status=0
+wine "$setup" /S '/D=C:\Other\Velmora' || status=$?
+wineserver -w
+[ "$status" = 4 ] || fail "an install beside the installed copy ended with status $status"
+[ ! -e "$(winepath -u 'C:\Other')" ] || fail "an install beside the installed copy made files"
+# An earlier copy in another folder: its uninstaller removes its own files and leaves the
+# installed copy's entry, association, verbs and menu entry.
+earlier=$(winepath -u 'C:\Earlier\Velmora')
+mkdir -p "$(dirname "$earlier")"
+cp -r "$tools" "$earlier"
+wine "$earlier/uninstall.exe" /S && wineserver -w
+[ ! -e "$earlier/velmora.exe" ] || fail "an earlier copy's uninstaller left its files"
+has_value "$uninstall_key" InstallLocation || fail "an earlier copy's uninstaller removed the entry"
+query 'HKCU\Software\Classes\Velmora.Project' | grep -qF "$tools_windows" ||
+  fail "an earlier copy's uninstaller removed the association"
+query 'HKCU\Software\Classes\SystemFileAssociations\text\shell\Velmora.Linjo' | grep -qF "$tools_windows" ||
+  fail "an earlier copy's uninstaller removed the verbs"
+[ -f "$menu_entry" ] || fail "an earlier copy's uninstaller removed the menu entry"
+# The registered quiet uninstall, without a program running: status 0 and the copy gone, but
+# the device's table.
+status=0
+registered "$uninstall_key" QuietUninstallString || status=$?
+[ "$status" = 0 ] || fail "the registered quiet uninstall ended with status $status"
+for _ in $(seq 50); do [ "$(ls -A "$tools")" = Table.dec ] && break; sleep 0.2; done
+[ "$(ls -A "$tools")" = Table.dec ] || fail "the registered quiet uninstall left: $(ls -A "$tools")"
+! wine reg query "$uninstall_key" >/dev/null 2>&1 || fail "the registered quiet uninstall left its entry"
+rm -rf "$(winepath -u 'C:\Tools')" "$(winepath -u 'C:\Earlier')"
+
+# A file another program holds open: a silent upgrade fails and leaves every file of the old
+# copy as it was, byte for byte; once it is let go, the upgrade replaces them all.
+install
+# The old copy: other bytes in every file than the new one's.
+find "$installed" -type f ! -name Table.dec -exec sh -c 'printf old >>"$1"' _ {} \;
+held=$(snapshot)
+wine "$holdfile" "$installed_windows\\trasko.exe" 'C:\held.mark' &
+holder=$!
+for _ in $(seq 50); do [ -e "$WINEPREFIX/drive_c/held.mark" ] && break; sleep 0.2; done
+[ -e "$WINEPREFIX/drive_c/held.mark" ] || fail "the file was never held"
+status=0
+wine "$setup" /S || status=$?
+[ "$status" != 0 ] || fail "a silent upgrade with a file held ended with status 0"
+[ "$(snapshot)" = "$held" ] || fail "a silent upgrade with a file held changed files: $(diff <(echo "$held") <(snapshot) | head -5)"
+kill "$holder" 2>/dev/null || true
+wineserver -k 2>/dev/null || true
+wineserver -w
+rm -f "$WINEPREFIX/drive_c/held.mark"
+install
+(cd "$portable" && find . -type f ! -name Table.dec -exec md5sum {} + | sort) >"$work/shipped.md5"
+(cd "$installed" && find . -type f ! -name Table.dec ! -name uninstall.exe -exec md5sum {} + | sort) >"$work/installed.md5"
+diff -q "$work/shipped.md5" "$work/installed.md5" >/dev/null || fail "the upgrade after the file was let go left old files"
+uninstall
+
 # For all users, from an administrator: into Program Files, with the machine's keys, and the
 # uninstaller that Apps & Features runs takes all of it away again.
 rm -rf "$installed" "$appdata/Velmora"
@@ -193,10 +281,19 @@ cp "$source_folder/examples/book.vlp" "$work/association.vlp"
 wineserver -k 2>/dev/null || true
 wineserver -w
 quiet=$(query "$machine_key" | sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
-[[ $quiet == *"/S /ALLUSERS"* ]] || fail "the quiet uninstall for all users is: $quiet"
-wine "$everyone/uninstall.exe" /S /ALLUSERS && wineserver -w
+everyone_windows=$(winepath -w "$everyone")
+[ "$quiet" = "\"$everyone_windows\\uninstall.exe\" /S _?=$everyone_windows" ] ||
+  fail "the quiet uninstall for all users is: $quiet"
+# Run as Explorer and a script run it, without /ALLUSERS: it knows for whom its copy is.
+wine "$everyone/uninstall.exe" /S && wineserver -w
 [ ! -e "$everyone" ] || fail "uninstalling for all users left: $(ls -A "$everyone")"
-! wine reg query "$machine_key" >/dev/null 2>&1 || fail "uninstalling for all users left $machine_key"
+for key in "$machine_key" 'HKLM\Software\Classes\.vlp' 'HKLM\Software\Classes\Velmora.Project' \
+           'HKLM\Software\Classes\SystemFileAssociations\text\shell\Velmora.Trasko' \
+           'HKLM\Software\Classes\SystemFileAssociations\text\shell\Velmora.Linjo'; do
+  ! wine reg query "$key" >/dev/null 2>&1 || fail "uninstalling for all users left $key"
+done
+all_users_menu=$(folder_of ProgramData)/Microsoft/Windows/Start\ Menu/Programs/Velmora.lnk
+[ ! -e "$all_users_menu" ] || fail "uninstalling for all users left its menu entry"
 
 # By keyboard, as a person installs: Return on each page (welcome, licence, "for me", the
 # folder, the finish) installs for the user alone and starts nothing; /CURRENTUSER is that
@@ -226,10 +323,15 @@ wine "$setup" /S /CURRENTUSER && wineserver -w
 [ -f "$installed/velmora.exe" ] || fail "/CURRENTUSER did not install for the user"
 uninstall
 
-# With the shipped table, uninstalling leaves the prefix as it was before the install.
+# With the shipped table, the registered quiet uninstall leaves the prefix as it was before
+# the install.
 rm -rf "$installed" "$appdata/Velmora"
 install
-uninstall
+status=0
+registered "$uninstall_key" QuietUninstallString || status=$?
+[ "$status" = 0 ] || fail "the registered quiet uninstall ended with status $status"
+gone "$installed" || fail "the registered quiet uninstall left: $(ls -A "$installed")"
+wineserver -w
 diff -u <(echo "$before") <(state) >&2 || fail "uninstalling left files behind"
 [ -d "$local_appdata/Programs" ] || fail "uninstalling removed the folder of the user's programs"
 for key in "${keys[@]}"; do
