@@ -168,6 +168,23 @@ private slots:
         QCOMPARE(TopList(b)->model()->index(1, 0).data().toString(), QStringLiteral("Part (5)"));
     }
 
+    // The windows' icons are drawn at each size the title bar, Alt+Tab and the task bar ask
+    // for at any scale, never a smaller picture stretched.
+    void theWindowIconsHaveEverySize() {
+        WindowFixture f;
+        f.Start();
+        QIcon editor;
+        WhenModal([&](QWidget* modal) {
+            editor = modal->windowIcon();
+            modal->close();
+        });
+        f.Select(0);
+        QTest::keyClick(TopList(f.Browse), Qt::Key_Return);
+        for (const QIcon& icon : {f.Browse.windowIcon(), editor})
+            for (const int size : {16, 24, 32, 48, 256})
+                QCOMPARE(icon.pixmap(QSize(size, size), 1.0).size(), QSize(size, size));
+    }
+
     // Centred as a whole, frame included, once the window system has framed it.
     void theBrowseWindowIsCentredWithItsFrame() {
         WindowFixture f;

@@ -5,6 +5,7 @@
 #include "failure.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -221,6 +222,16 @@ private:
 
 void PressOnEnter(QAbstractButton* button) {
     button->installEventFilter(new EnterPresses(button));
+}
+
+QIcon WindowIcon(const QString& name) {
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 256}) {
+        const QString drawn = QStringLiteral(":/icons/%1-%2.png").arg(name).arg(size);
+        if (QFile::exists(drawn))
+            icon.addFile(drawn, QSize(size, size));
+    }
+    return icon.isNull() ? QIcon(QStringLiteral(":/icons/%1.svg").arg(name)) : icon;
 }
 
 QIcon NoIcon() {

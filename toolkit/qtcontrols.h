@@ -98,6 +98,11 @@ private:
 // Makes Enter press `button` when it has the focus, as Space does.
 void PressOnEnter(QAbstractButton* button);
 
+// The icon of a window, the drawing `name` of the program's icons: the drawing itself where
+// Qt draws SVG, else the pictures drawn from it at each size a window's icon is shown (16, 24,
+// 32, 48 and 256 pixels).
+QIcon WindowIcon(const QString& name);
+
 // An icon that shows nothing, for a window that has no icon of its own: without one the
 // window system shows a generic one.
 QIcon NoIcon();

@@ -27,6 +27,7 @@ namespace {
 std::unique_ptr<Ui::FrmBrowse> LaidOut(QWidget* window) {
     auto form = std::make_unique<Ui::FrmBrowse>();
     form->setupUi(window);
+    window->setWindowIcon(WindowIcon(QStringLiteral("velmora")));
     return form;
 }
 

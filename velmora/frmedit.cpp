@@ -14,6 +14,7 @@ namespace {
 std::unique_ptr<Ui::FrmEdit> LaidOut(QDialog* window) {
     auto form = std::make_unique<Ui::FrmEdit>();
     form->setupUi(window);
+    window->setWindowIcon(WindowIcon(QStringLiteral("editor")));
     return form;
 }
 
