@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -94,9 +95,17 @@ QStringList Lines(const QListView* list) {
 }
 
 // The menu's entry whose text starts with `start`; a menu without it stops the run.
+// A menu entry's text as it shows, without the mark of its access key.
+QString Shown(const QAction* action) {
+    return action->text()
+        .replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+        .remove('&')
+        .replace(QChar(1), QLatin1Char('&'));
+}
+
 QAction* Entry(const QMenu* menu, const QString& start) {
     for (QAction* action : menu->actions())
-        if (!action->isSeparator() && action->text().startsWith(start))
+        if (!action->isSeparator() && Shown(action).startsWith(start))
             return action;
     qFatal("the menu has no entry %s", qPrintable(start));
 }
@@ -1141,23 +1150,32 @@ private slots:
         QApplication::sendEvent(list->viewport(), &event);
         const auto key = [](QKeySequence keys) { return keys.toString(QKeySequence::NativeText); };
         QCOMPARE(entries,
-                 QStringList({"Отменить\t" + key(QKeySequence::Undo) + " (off)",
-                              "Повторить\t" + key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) + " (off)",
-                              "Найти…\t" + key(QKeySequence::Find),
-                              "Заменить…\t" + key(Qt::CTRL | Qt::Key_H), "Исправить знаки…",
-                              "Размер образа…", "Образ…\t" + key(Qt::CTRL | Qt::Key_B),
-                              "Кодовая таблица…\t" + key(Qt::CTRL | Qt::Key_T),
-                              "Открыть проект…\t" + key(QKeySequence::Open),
-                              "Недавние проекты (off)", "Редактировать\t" + key(Qt::Key_Enter),
-                              "Переименовать…\t" + key(Qt::Key_F2), "Добавить",
-                              "Добавить файлы…\t" + key(Qt::CTRL | Qt::Key_I),
-                              "Сохранить разделы в папку…\t" + key(Qt::CTRL | Qt::Key_E),
-                              "Удалить\t" + key(Qt::Key_Delete),
-                              "Переместить вверх\t" + key(Qt::CTRL | Qt::Key_Up) + " (off)",
-                              "Переместить вниз\t" + key(Qt::CTRL | Qt::Key_Down)}));
+                 QStringList({"&Отменить\t" + key(QKeySequence::Undo) + " (off)",
+                              "&Повторить\t" + key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) + " (off)",
+                              "На&йти…\t" + key(QKeySequence::Find),
+                              "&Заменить…\t" + key(Qt::CTRL | Qt::Key_H), "&Исправить знаки…",
+                              "&Размер образа…", "О&браз…\t" + key(Qt::CTRL | Qt::Key_B),
+                              "&Кодовая таблица…\t" + key(Qt::CTRL | Qt::Key_T),
+                              "О&ткрыть проект…\t" + key(QKeySequence::Open),
+                              "Неда&вние проекты (off)", "Р&едактировать\t" + key(Qt::Key_Enter),
+                              "Переи&меновать…\t" + key(Qt::Key_F2), "&Добавить",
+                              "Добавить &файлы…\t" + key(Qt::CTRL | Qt::Key_I),
+                              "&Сохранить разделы в папку…\t" + key(Qt::CTRL | Qt::Key_E),
+                              "&Удалить\t" + key(Qt::Key_Delete),
+                              "Переместить ввер&х\t" + key(Qt::CTRL | Qt::Key_Up) + " (off)",
+                              "Переместить в&низ\t" + key(Qt::CTRL | Qt::Key_Down)}));
+        // Each entry has an access key of its own, as Windows menus underline it.
+        QSet<QChar> letters;
+        for (const QString& entry : entries) {
+            const qsizetype mark = entry.indexOf('&');
+            QVERIFY2(mark >= 0, qPrintable(entry));
+            QVERIFY2(!letters.contains(entry[mark + 1].toLower()), qPrintable(entry));
+            letters.insert(entry[mark + 1].toLower());
+        }
         QCOMPARE(spoken.value(2), "Найти…|" + key(QKeySequence::Find));
         QCOMPARE(spoken.value(15), "Удалить|" + key(Qt::Key_Delete));
-        QCOMPARE(spoken.value(12), QStringLiteral("Добавить|"));
+        // An entry without a key binding tells its access key.
+        QCOMPARE(spoken.value(12), QStringLiteral("Добавить|Alt+Д"));
         QCOMPARE(Lines(list), QStringList({"Part (0)", "Intro (5)"}));
         QCOMPARE(SelectedRow(list), 1);
     }
@@ -1196,7 +1214,7 @@ private slots:
         WhenMenu([&](QMenu* menu) {
             for (QAction* action : menu->actions())
                 if (action->isEnabled() && !action->isSeparator())
-                    enabled.append(action->text());
+                    enabled.append(Shown(action));
             WhenModal([&](QWidget* modal) {
                 asked = modal->windowTitle();
                 modal->close();

@@ -24,6 +24,11 @@
 
 namespace {
 
+// A name shown in a menu as it is: an "&" in it marks no access key.
+QString Unmarked(QString name) {
+    return name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 std::unique_ptr<Ui::FrmBrowse> LaidOut(QWidget* window) {
     auto form = std::make_unique<Ui::FrmBrowse>();
     form->setupUi(window);
@@ -36,6 +41,7 @@ std::unique_ptr<Ui::FrmBrowse> LaidOut(QWidget* window) {
 // both made from this table.
 struct BrowseAction {
     enum class Scope { Window, List };
+    // With the menu's access key marked by "&", as Windows menus underline it.
     QString Text = {};
     // The first is the one the menu shows.
     QList<QKeySequence> Keys = {};
@@ -59,26 +65,26 @@ const std::vector<BrowseAction>& Actions() {
     using Scope = BrowseAction::Scope;
     using B = BrowseHandlers;
     static const std::vector<BrowseAction> actions{
-        {.Text = QStringLiteral("Отменить"),
+        {.Text = QStringLiteral("&Отменить"),
          .Keys = {QKeySequence::Undo},
          .Where = Scope::Window,
          .Act = &B::Undo,
          .Named = &B::UndoName},
-        {.Text = QStringLiteral("Повторить"),
+        {.Text = QStringLiteral("&Повторить"),
          .Keys = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                   QKeySequence(Qt::CTRL | Qt::Key_Y)},
          .Where = Scope::Window,
          .Act = &B::Redo,
          .Named = &B::RedoName},
-        {.Text = QStringLiteral("Найти…"),
+        {.Text = QStringLiteral("На&йти…"),
          .Keys = {QKeySequence::Find},
          .Where = Scope::Window,
          .Act = &B::Find},
-        {.Text = QStringLiteral("Заменить…"),
+        {.Text = QStringLiteral("&Заменить…"),
          .Keys = {QKeySequence(Qt::CTRL | Qt::Key_H)},
          .Where = Scope::Window,
          .Act = &B::Replace},
-        {.Text = QStringLiteral("Исправить знаки…"),
+        {.Text = QStringLiteral("&Исправить знаки…"),
          .Where = Scope::Window,
          .Act = &B::RepairCharacters},
         {.Text = QStringLiteral("Найти далее"),
@@ -96,53 +102,53 @@ const std::vector<BrowseAction>& Actions() {
          .Where = Scope::Window,
          .Act = &B::Command4Click,
          .InMenu = false},
-        {.Text = QStringLiteral("Размер образа…"), .Where = Scope::Window, .Act = &B::ImageRoom},
-        {.Text = QStringLiteral("Образ…"),
+        {.Text = QStringLiteral("&Размер образа…"), .Where = Scope::Window, .Act = &B::ImageRoom},
+        {.Text = QStringLiteral("О&браз…"),
          .Keys = {QKeySequence(Qt::CTRL | Qt::Key_B)},
          .Where = Scope::Window,
          .Act = &B::ShowImage},
-        {.Text = QStringLiteral("Кодовая таблица…"),
+        {.Text = QStringLiteral("&Кодовая таблица…"),
          .Keys = {QKeySequence(Qt::CTRL | Qt::Key_T)},
          .Where = Scope::Window,
          .Act = &B::ShowCodeTable},
-        {.Text = QStringLiteral("Открыть проект…"),
+        {.Text = QStringLiteral("О&ткрыть проект…"),
          .Keys = {QKeySequence::Open},
          .Where = Scope::Window,
          .Act = &B::OpenProject},
-        {.Text = QStringLiteral("Редактировать"),
+        {.Text = QStringLiteral("Р&едактировать"),
          .Keys = {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)},
          .Where = Scope::List,
          .Act = &B::TopListDblClick,
          .Available = &B::Actions::Edit,
          .Separated = true},
-        {.Text = QStringLiteral("Переименовать…"),
+        {.Text = QStringLiteral("Переи&меновать…"),
          .Keys = {QKeySequence(Qt::Key_F2)},
          .Where = Scope::List,
          .Act = &B::Rename,
          .Available = &B::Actions::Edit},
-        {.Text = QStringLiteral("Добавить"),
+        {.Text = QStringLiteral("&Добавить"),
          .Where = Scope::List,
          .Act = &B::Command1Click,
          .Available = &B::Actions::Add},
-        {.Text = QStringLiteral("Добавить файлы…"),
+        {.Text = QStringLiteral("Добавить &файлы…"),
          .Keys = {QKeySequence(Qt::CTRL | Qt::Key_I)},
          .Where = Scope::Window,
          .Act = &B::AddFiles},
-        {.Text = QStringLiteral("Сохранить разделы в папку…"),
+        {.Text = QStringLiteral("&Сохранить разделы в папку…"),
          .Keys = {QKeySequence(Qt::CTRL | Qt::Key_E)},
          .Where = Scope::Window,
          .Act = &B::ExportSections},
-        {.Text = QStringLiteral("Удалить"),
+        {.Text = QStringLiteral("&Удалить"),
          .Keys = {QKeySequence(Qt::Key_Delete)},
          .Where = Scope::List,
          .Act = &B::Command2Click,
          .Available = &B::Actions::Delete},
-        {.Text = QStringLiteral("Переместить вверх"),
+        {.Text = QStringLiteral("Переместить ввер&х"),
          .Keys = {QKeySequence(Qt::CTRL | Qt::Key_Up)},
          .Where = Scope::List,
          .Act = &B::MoveUp,
          .Available = &B::Actions::MoveUp},
-        {.Text = QStringLiteral("Переместить вниз"),
+        {.Text = QStringLiteral("Переместить в&низ"),
          .Keys = {QKeySequence(Qt::CTRL | Qt::Key_Down)},
          .Where = Scope::List,
          .Act = &B::MoveDown,
@@ -300,11 +306,11 @@ bool FrmBrowse::ListMouseEvent(QEvent* event) {
 void FrmBrowse::AddRecentProjects(QMenu& menu, QString& chosen) {
     // The projects used last, each named with its folder on hover; one that is gone cannot be
     // chosen.
-    QMenu* recent = menu.addMenu(QStringLiteral("Недавние проекты"));
+    QMenu* recent = menu.addMenu(QStringLiteral("Неда&вние проекты"));
     recent->setToolTipsVisible(true);
     const QList<RecentProject> projects = Logic.RecentProjects();
     for (const RecentProject& project : projects) {
-        QAction* action = recent->addAction(LastPartOf(project.Path));
+        QAction* action = recent->addAction(Unmarked(LastPartOf(project.Path)));
         action->setToolTip(ShownPath(QFileInfo(project.Path).path()));
         action->setEnabled(project.Exists);
         connect(action, &QAction::triggered, &menu,
@@ -326,7 +332,7 @@ void FrmBrowse::ShowListMenu(QPoint point) {
             menu.addSeparator();
         const QString change = entry.Named ? (Logic.*entry.Named)() : QString();
         QAction* action = menu.addAction(
-            change.isEmpty() ? entry.Text : entry.Text + QStringLiteral(": ") + change);
+            change.isEmpty() ? entry.Text : entry.Text + QStringLiteral(": ") + Unmarked(change));
         // Shown beside the entry and told to screen readers as its key binding; in the open
         // menu a key keeps the menu's meaning, as Qt keeps it for a context menu.
         action->setShortcuts(entry.Keys);
