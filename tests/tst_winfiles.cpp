@@ -272,6 +272,24 @@ private slots:
         QCOMPARE(QString::fromUtf8(read.readAllStandardError()).trimmed(), line);
     }
 
+    // Task Manager and Explorer show a program's description from its version resource: in
+    // Russian, as the programs speak.
+    void theProgramsDescribeThemselvesInRussian() {
+        const std::wstring linjo =
+            QDir::toNativeSeparators(QStringLiteral(LINJO_PATH)).toStdWString();
+        DWORD ignored = 0;
+        const DWORD size = GetFileVersionInfoSizeW(linjo.c_str(), &ignored);
+        QVERIFY(size > 0);
+        std::string info(size, '\0');
+        QVERIFY(GetFileVersionInfoW(linjo.c_str(), 0, size, info.data()));
+        wchar_t* text = nullptr;
+        UINT length = 0;
+        QVERIFY(VerQueryValueW(info.data(), L"\\StringFileInfo\\041904B0\\FileDescription",
+                               reinterpret_cast<void**>(&text), &length));
+        QCOMPARE(QString::fromWCharArray(text, int(length)).remove(QChar(0)),
+                 QStringLiteral("Linjo — соединение строк текстового файла"));
+    }
+
     // A file with another name (a hard link) is written in place: both names see the new
     // content, and the copy kept while writing is gone.
     void aHardLinkedFileKeepsBothNames() {
