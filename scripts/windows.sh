@@ -119,7 +119,8 @@ cp "$qt/translations/qtbase_ru.qm" "$portable"/translations/
 cp examples/Table.dec "$portable"/
 # Qt looks for its plugins and translations beside the programs.
 printf '[Paths]\r\nPrefix=.\r\nPlugins=.\r\nTranslations=translations\r\n' >"$portable"/qt.conf
-cp README.md "$portable"/README.md
+# As a text file that Notepad opens with a double-click: CR LF, and UTF-8 said by its mark.
+{ printf '\xef\xbb\xbf'; sed 's/$/\r/' README.md; } >"$portable"/README.txt
 mkdir -p "$portable"/docs
 cp docs/*.png "$portable"/docs/
 # The licences: the programs' own, and the notices and licences of what ships with them.

@@ -108,9 +108,14 @@ uninstall_string=$(query "$uninstall_key" | sed -n 's/^ *UninstallString *REG_SZ
 [ "$uninstall_string" = "\"$installed_windows\\uninstall.exe\" _?=$installed_windows" ] ||
   fail "the uninstall string is [$uninstall_string]"
 # What ships: the licences, and every program and library without its symbols.
-for file in LICENSE.txt THIRD-PARTY.txt README.md docs/browse.png; do
+for file in LICENSE.txt THIRD-PARTY.txt README.txt docs/browse.png; do
   [ -s "$installed/$file" ] || fail "$file was not installed"
 done
+# The README opens in Notepad: lines ending in CR LF, and the mark that says UTF-8.
+[ "$(head -c 3 "$installed/README.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+  fail "README.txt does not say it is UTF-8"
+[ "$(grep -c $'\r$' "$installed/README.txt")" = "$(wc -l <"$installed/README.txt")" ] ||
+  fail "README.txt has lines without CR LF"
 while IFS= read -r -d '' binary; do
   x86_64-w64-mingw32-objdump -h "$binary" | grep -q '\.debug_\|\.symtab' &&
     fail "$(basename "$binary") ships its symbols"
