@@ -36,6 +36,8 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1251,6 +1253,23 @@ private slots:
             QVERIFY(editor->windowFlags() & Qt::WindowMaximizeButtonHint);
             QCOMPARE(Button(*editor, "CmdDelCar")->geometry(), QRect(0, 0, 19, 19));
             QCOMPARE(Button(*editor, "CmdDelCar")->text(), QStringLiteral("(*)"));
+            {
+                // Its text shows whole within the style's margins, at any scale.
+                const QPushButton* del = Button(*editor, "CmdDelCar");
+                QStyleOptionButton option;
+                option.initFrom(del);
+                option.text = del->text();
+                const QRect room =
+                    del->style()->subElementRect(QStyle::SE_PushButtonContents, &option, del);
+                const QRect text = del->fontMetrics().boundingRect(del->text());
+                QVERIFY2(text.width() <= room.width() &&
+                             del->fontMetrics().height() <= room.height(),
+                         qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                        .arg(text.width())
+                                        .arg(del->fontMetrics().height())
+                                        .arg(room.width())
+                                        .arg(room.height())));
+            }
             QCOMPARE(Button(*editor, "CmdDelCar")->toolTip(),
                      QStringLiteral("Удалить все переносы строк"));
             QCOMPARE(TxtDesc(*editor)->geometry(), QRect(24, 0, 278, 19));

@@ -29,9 +29,10 @@ FrmEdit::FrmEdit(Sections& sections, const Window& browse, QWidget* parent)
     PressOnEnter(Form->CmdDelCar);
     // The button is too small for the style's own focus mark: with the focus it is framed
     // in the highlight colour, so that typing after Shift+Tab never goes nowhere visible.
+    // And too small for the style's margins around its text, which would cut "(*)": none.
     Form->CmdDelCar->setStyleSheet(
-        QStringLiteral("QPushButton:focus { border: 2px solid palette(highlight); background: "
-                       "palette(button); }"));
+        QStringLiteral("QPushButton { padding: 0px; } QPushButton:focus { border: 2px solid "
+                       "palette(highlight); background: palette(button); }"));
     // Ctrl+S saves, as everywhere in the program: the editor closes, and its closing step
     // saves the project, as its close button does.
     connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this,
