@@ -36,7 +36,6 @@ public:
     QRect ScreenArea() const override { return {0, 0, 1280, 1024}; }
     int ClientWidth() const override { return 173; }
     int ClientHeight() const override { return 233; }
-    void Repaint() override {}
 };
 
 // A text of `length` characters of a notebook's words, no line break: a section's text is

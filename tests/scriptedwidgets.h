@@ -106,7 +106,6 @@ public:
     QString Caption;
     int X = 0, Y = 0, OuterW = 0, OuterH = 0, ClientW = 0, ClientH = 0;
     QRect Screen{0, 0, 1920, 1080};
-    int Repaints = 0;
 
     void SetCaption(const QString& caption) override { Caption = caption; }
     int Left() const override { return X; }
@@ -120,5 +119,4 @@ public:
     QRect ScreenArea() const override { return Screen; }
     int ClientWidth() const override { return ClientW; }
     int ClientHeight() const override { return ClientH; }
-    void Repaint() override { ++Repaints; }
 };

@@ -5,6 +5,7 @@
 #include "failure.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -15,14 +16,6 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextCursor>
-
-namespace {
-
-[[noreturn]] void Refused(const char* what, int value) {
-    throw Failure(QStringLiteral("The %1 %2 is refused").arg(QLatin1String(what)).arg(value));
-}
-
-} // namespace
 
 void QtPushButton::SetEnabled(bool enabled) {
     Button->setEnabled(enabled);
@@ -42,13 +35,15 @@ int QtBox::Top() const {
 
 void QtBox::SetWidth(int width) {
     if (width < 0)
-        Refused("width", width);
+        throw Failure(
+            QCoreApplication::translate("Failure", "A width of %1 is refused").arg(width));
     Widget->resize(width, Widget->height());
 }
 
 void QtBox::SetHeight(int height) {
     if (height < 0)
-        Refused("height", height);
+        throw Failure(
+            QCoreApplication::translate("Failure", "A height of %1 is refused").arg(height));
     Widget->resize(Widget->width(), height);
 }
 
@@ -191,10 +186,6 @@ int QtWindow::ClientWidth() const {
 
 int QtWindow::ClientHeight() const {
     return Widget->height();
-}
-
-void QtWindow::Repaint() {
-    Widget->repaint();
 }
 
 namespace {

@@ -89,7 +89,6 @@ public:
     QRect ScreenArea() const override;
     int ClientWidth() const override;
     int ClientHeight() const override;
-    void Repaint() override;
 
 private:
     QWidget* Widget;

@@ -265,6 +265,4 @@ public:
     virtual QRect ScreenArea() const = 0;
     virtual int ClientWidth() const = 0;
     virtual int ClientHeight() const = 0;
-    // Paints the window at once, without a return to the event loop.
-    virtual void Repaint() = 0;
 };

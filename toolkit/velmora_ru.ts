@@ -125,15 +125,15 @@
         <translation>У символа %1 нет кода в Windows-1251</translation>
     </message>
     <message>
-        <location filename="../platform/platform_unix.cpp" line="44"/>
-        <location filename="../platform/platform_win.cpp" line="80"/>
+        <location filename="../platform/platform_unix.cpp" line="45"/>
+        <location filename="../platform/platform_win.cpp" line="82"/>
         <source>Cannot open for reading: %1</source>
         <translation>Не удаётся открыть для чтения: %1</translation>
     </message>
     <message>
-        <location filename="../platform/platform_unix.cpp" line="34"/>
+        <location filename="../platform/platform_unix.cpp" line="35"/>
         <location filename="../sections/textsection.cpp" line="43"/>
-        <location filename="../platform/platform_win.cpp" line="67"/>
+        <location filename="../platform/platform_win.cpp" line="69"/>
         <source>This is not a regular file</source>
         <translation>Это не обычный файл</translation>
     </message>
@@ -153,7 +153,7 @@
         <translation>Это не текстовый файл: в нём есть байт NUL</translation>
     </message>
     <message>
-        <location filename="../sections/textsection.cpp" line="66"/>
+        <location filename="../sections/textsection.cpp" line="72"/>
         <source>The text has %1 characters; an image holds at most %2</source>
         <translation>В тексте %1 символов; образ вмещает не больше %2</translation>
     </message>
@@ -176,27 +176,27 @@
         <translation>Не удаётся записать: %1</translation>
     </message>
     <message>
-        <location filename="../save/replacingfile.cpp" line="112"/>
+        <location filename="../save/replacingfile.cpp" line="114"/>
         <source>Cannot open for writing: this is %1, which this run reads; nothing was written</source>
         <translation>Не удаётся открыть для записи: это %1, который читает эта же работа; ничего не записано</translation>
     </message>
     <message>
-        <location filename="../save/replacingfile.cpp" line="181"/>
+        <location filename="../save/replacingfile.cpp" line="183"/>
         <source>Cannot open for writing: the file belongs to another user (%1), in a folder open to everyone; it is not written over, and nothing was written</source>
         <translation>Не удаётся открыть для записи: файл принадлежит другому пользователю (%1) и лежит в папке, открытой для всех; поверх него не пишут, и ничего не записано</translation>
     </message>
     <message>
-        <location filename="../save/replacingfile.cpp" line="373"/>
+        <location filename="../save/replacingfile.cpp" line="375"/>
         <source>The file holds its new content, but its folder could not be put on the disk: %1; a power cut could still bring back the old content</source>
         <translation>Файл содержит новое содержимое, но его папку не удалось записать на диск: %1; при отключении питания может вернуться прежнее содержимое</translation>
     </message>
     <message>
-        <location filename="../save/replacingfile.cpp" line="197"/>
+        <location filename="../save/replacingfile.cpp" line="199"/>
         <source>A copy of the old content, kept by a save that did not end, is in %1: bring it back or remove it first. The file was left as it was.</source>
         <translation>Копия прежнего содержимого, сохранённая незавершённой записью, лежит в %1: сначала верните её или удалите. Файл оставлен как был.</translation>
     </message>
     <message>
-        <location filename="../save/replacingfile.cpp" line="263"/>
+        <location filename="../save/replacingfile.cpp" line="265"/>
         <source>Cannot keep a copy of the old content before writing over the file: %1. The file was left as it was.</source>
         <translation>Не удаётся сохранить копию прежнего содержимого перед записью поверх файла: %1. Файл оставлен как был.</translation>
     </message>
@@ -206,12 +206,12 @@
         <translation>Прерванный запуск оставил прежнее содержимое в %1: оно возвращено перед этим запуском</translation>
     </message>
     <message>
-        <location filename="../save/replacingfile.cpp" line="90"/>
+        <location filename="../save/replacingfile.cpp" line="92"/>
         <source>Cannot write: %1. The file is as it was.</source>
         <translation>Не удаётся записать: %1. Файл остался как был.</translation>
     </message>
     <message>
-        <location filename="../save/replacingfile.cpp" line="96"/>
+        <location filename="../save/replacingfile.cpp" line="98"/>
         <source>Cannot write: %1. The file could not be brought back: its old content is kept in %2.</source>
         <translation>Не удаётся записать: %1. Вернуть файл не удалось: его прежнее содержимое сохранено в %2.</translation>
     </message>
@@ -227,17 +227,17 @@
         <translation>Не удаётся удалить копию: %1</translation>
     </message>
     <message>
-        <location filename="../velmora/recentlist.cpp" line="123"/>
+        <location filename="../velmora/recentlist.cpp" line="124"/>
         <source>Not a list of recent files</source>
         <translation>Это не список недавних файлов</translation>
     </message>
     <message>
-        <location filename="../velmora/recentlist.cpp" line="165"/>
+        <location filename="../velmora/recentlist.cpp" line="166"/>
         <source>Not a list of recent files: line %1: %2</source>
         <translation>Это не список недавних файлов: строка %1: %2</translation>
     </message>
     <message>
-        <location filename="../velmora/recentlist.cpp" line="219"/>
+        <location filename="../velmora/recentlist.cpp" line="220"/>
         <source>The list of recent files holds more than %1 bytes</source>
         <translation>В списке недавних файлов больше %1 байт</translation>
     </message>
@@ -247,7 +247,7 @@
         <translation>Недостаточно памяти</translation>
     </message>
     <message>
-        <location filename="../platform/files_win.cpp" line="202"/>
+        <location filename="../platform/files_win.cpp" line="207"/>
         <source>the file is read-only</source>
         <translation>файл только для чтения</translation>
     </message>
@@ -267,73 +267,73 @@
         <translation>первое смещение указывает на байт %1, за пределами файла</translation>
     </message>
     <message>
-        <location filename="../image/readback.cpp" line="66"/>
+        <location filename="../image/readback.cpp" line="67"/>
         <source>its table of contents can be read in too many ways, from byte %1</source>
         <translation>его оглавление можно прочесть слишком многими способами, с байта %1</translation>
     </message>
     <message>
-        <location filename="../image/readback.cpp" line="78"/>
+        <location filename="../image/readback.cpp" line="79"/>
         <source>the table of contents does not end where the first offset says, at byte %1</source>
         <translation>оглавление не кончается там, где говорит первое смещение, в байте %1</translation>
     </message>
     <message>
-        <location filename="../image/readback.cpp" line="93"/>
+        <location filename="../image/readback.cpp" line="94"/>
         <source>no separator after the text that ends at byte %1</source>
         <translation>нет разделителя после текста, который кончается в байте %1</translation>
     </message>
     <message>
-        <location filename="../image/readback.cpp" line="98"/>
+        <location filename="../image/readback.cpp" line="99"/>
         <source>no CR LF at byte %1, the end</source>
         <translation>нет CR LF в байте %1, в конце</translation>
     </message>
     <message>
-        <location filename="../platform/windowspath.cpp" line="36"/>
+        <location filename="../platform/windowspath.cpp" line="50"/>
         <source>No such file</source>
         <translation>Файл не найден</translation>
     </message>
     <message>
-        <location filename="../platform/windowspath.cpp" line="37"/>
+        <location filename="../platform/windowspath.cpp" line="51"/>
         <source>No such folder</source>
         <translation>Папка не найдена</translation>
     </message>
     <message>
-        <location filename="../platform/windowspath.cpp" line="38"/>
+        <location filename="../platform/windowspath.cpp" line="52"/>
         <source>Access is denied</source>
         <translation>Доступ запрещён</translation>
     </message>
     <message>
-        <location filename="../platform/windowspath.cpp" line="40"/>
+        <location filename="../platform/windowspath.cpp" line="54"/>
         <source>Another program holds the file open</source>
         <translation>Файл открыт другой программой</translation>
     </message>
     <message>
-        <location filename="../platform/windowspath.cpp" line="42"/>
+        <location filename="../platform/windowspath.cpp" line="56"/>
         <source>Another program has locked a part of the file</source>
         <translation>Часть файла заблокирована другой программой</translation>
     </message>
     <message>
-        <location filename="../platform/windowspath.cpp" line="43"/>
-        <location filename="../platform/windowspath.cpp" line="44"/>
+        <location filename="../platform/windowspath.cpp" line="57"/>
+        <location filename="../platform/windowspath.cpp" line="58"/>
         <source>The disk is full</source>
         <translation>Диск заполнен</translation>
     </message>
     <message>
-        <location filename="../platform/windowspath.cpp" line="45"/>
+        <location filename="../platform/windowspath.cpp" line="59"/>
         <source>The disk is write-protected</source>
         <translation>Диск защищён от записи</translation>
     </message>
     <message>
-        <location filename="../platform/windowspath.cpp" line="46"/>
+        <location filename="../platform/windowspath.cpp" line="60"/>
         <source>The name is too long</source>
         <translation>Слишком длинное имя</translation>
     </message>
     <message>
-        <location filename="../platform/windowspath.cpp" line="47"/>
+        <location filename="../platform/windowspath.cpp" line="61"/>
         <source>The name is not valid here</source>
         <translation>Недопустимое имя</translation>
     </message>
     <message>
-        <location filename="../platform/windowspath.cpp" line="49"/>
+        <location filename="../platform/windowspath.cpp" line="63"/>
         <source>Is a folder</source>
         <translation>Это папка</translation>
     </message>
@@ -376,6 +376,16 @@
         <location filename="../trasko/support.cpp" line="52"/>
         <source>The character %1, character %2 of the first line, has no code in Windows-1251</source>
         <translation>Знак %1 (знак %2 первой строки) не имеет кода в Windows-1251</translation>
+    </message>
+    <message>
+        <location filename="qtcontrols.cpp" line="39"/>
+        <source>A width of %1 is refused</source>
+        <translation>Ширина %1 не принята</translation>
+    </message>
+    <message>
+        <location filename="qtcontrols.cpp" line="46"/>
+        <source>A height of %1 is refused</source>
+        <translation>Высота %1 не принята</translation>
     </message>
 </context>
 <context>
