@@ -21,13 +21,13 @@ qsizetype BytesOf(const Section& section) {
 LinesChange AddCommand::Redo(Sections& sections) {
     AppendSection(sections, Name);
     const int added = sections.HighestIndex();
-    return {LinesChange::Kind::Inserted, added, 1, 0, added};
+    return LinesChange::Inserted(added, 1, added);
 }
 
 LinesChange AddCommand::Undo(Sections& sections) {
     const int added = sections.HighestIndex();
     DeleteSection(sections, added);
-    return {LinesChange::Kind::Removed, added, 1, 0, added - 1};
+    return LinesChange::Removed(added, 1, added - 1);
 }
 
 QString AddCommand::Text() const {
@@ -44,17 +44,17 @@ LinesChange DeleteCommand::Redo(Sections& sections) {
     DeleteSection(sections, Index);
     // The only section leaves one empty section in its place: one line relabelled.
     if (WasOnly)
-        return {LinesChange::Kind::Relabelled, 0, 1, 0, 0};
-    return {LinesChange::Kind::Removed, Index, 1, 0, std::min(Index, sections.HighestIndex())};
+        return LinesChange::Relabelled(0, 0);
+    return LinesChange::Removed(Index, 1, std::min(Index, sections.HighestIndex()));
 }
 
 LinesChange DeleteCommand::Undo(Sections& sections) {
     if (WasOnly) {
         sections[0] = Deleted;
-        return {LinesChange::Kind::Relabelled, 0, 1, 0, 0};
+        return LinesChange::Relabelled(0, 0);
     }
     InsertSection(sections, Index, Deleted);
-    return {LinesChange::Kind::Inserted, Index, 1, 0, Index};
+    return LinesChange::Inserted(Index, 1, Index);
 }
 
 QString DeleteCommand::Text() const {
@@ -68,12 +68,12 @@ qsizetype DeleteCommand::Bytes() const {
 LinesChange MoveCommand::Redo(Sections& sections) {
     Name = sections[From].Name;
     MoveSection(sections, From, To);
-    return {LinesChange::Kind::Moved, From, 1, To, To};
+    return LinesChange::Moved(From, To);
 }
 
 LinesChange MoveCommand::Undo(Sections& sections) {
     MoveSection(sections, To, From);
-    return {LinesChange::Kind::Moved, To, 1, From, From};
+    return LinesChange::Moved(To, From);
 }
 
 QString MoveCommand::Text() const {
@@ -86,12 +86,12 @@ qsizetype MoveCommand::Bytes() const {
 
 LinesChange RenameCommand::Redo(Sections& sections) {
     NameBefore = std::exchange(sections[Index].Name, NameAfter);
-    return {LinesChange::Kind::Relabelled, Index, 1, 0, Index};
+    return LinesChange::Relabelled(Index, Index);
 }
 
 LinesChange RenameCommand::Undo(Sections& sections) {
     sections[Index].Name = NameBefore;
-    return {LinesChange::Kind::Relabelled, Index, 1, 0, Index};
+    return LinesChange::Relabelled(Index, Index);
 }
 
 QString RenameCommand::Text() const {
@@ -115,13 +115,13 @@ LinesChange DropCommand::Redo(Sections& sections) {
         total += section.Text.size();
         AppendSection(sections, section);
     }
-    return {LinesChange::Kind::Inserted, First, int(Added.size()), 0, First};
+    return LinesChange::Inserted(First, int(Added.size()), First);
 }
 
 LinesChange DropCommand::Undo(Sections& sections) {
     for (size_t i = 0; i < Added.size(); ++i)
         DeleteSection(sections, sections.HighestIndex());
-    return {LinesChange::Kind::Removed, First, int(Added.size()), 0, std::max(0, First - 1)};
+    return LinesChange::Removed(First, int(Added.size()), std::max(0, First - 1));
 }
 
 QString DropCommand::Text() const {
@@ -159,7 +159,7 @@ LinesChange EditCommand::Put(Sections& sections, const QString& name, const QStr
         section.Name = name;
     section.Text.replace(Start, from.size(), to);
     // Once the offsets are recomputed, any line's label may change.
-    return {LinesChange::Kind::Relabelled, 0, 1, 0, Index, true};
+    return LinesChange::Relabelled(0, Index, true);
 }
 
 LinesChange EditCommand::Redo(Sections& sections) {
@@ -182,13 +182,13 @@ qsizetype EditCommand::Bytes() const {
 LinesChange ReplaceCommand::Redo(Sections& sections) {
     for (EditCommand& edit : Edits)
         edit.Redo(sections);
-    return {LinesChange::Kind::Relabelled, 0, 1, 0, Changed.front(), true};
+    return LinesChange::Relabelled(0, Changed.front(), true);
 }
 
 LinesChange ReplaceCommand::Undo(Sections& sections) {
     for (auto edit = Edits.rbegin(); edit != Edits.rend(); ++edit)
         edit->Undo(sections);
-    return {LinesChange::Kind::Relabelled, 0, 1, 0, Changed.front(), true};
+    return LinesChange::Relabelled(0, Changed.front(), true);
 }
 
 QString ReplaceCommand::Text() const {

@@ -21,6 +21,21 @@ struct LinesChange {
     int Current = 0;
     // A text changed: the offsets are to be recomputed, as the editor's closing does.
     bool TextChanged = false;
+
+    // `count` lines inserted from `first`.
+    static LinesChange Inserted(int first, int count, int current) {
+        return {Kind::Inserted, first, count, 0, current};
+    }
+    // `count` lines removed from `first`.
+    static LinesChange Removed(int first, int count, int current) {
+        return {Kind::Removed, first, count, 0, current};
+    }
+    // The line `from` moved to `to`, where the keyboard goes on.
+    static LinesChange Moved(int from, int to) { return {Kind::Moved, from, 1, to, to}; }
+    // The lines from `first` on shown anew, with `textChanged` where a text changed too.
+    static LinesChange Relabelled(int first, int current, bool textChanged = false) {
+        return {Kind::Relabelled, first, 1, 0, current, textChanged};
+    }
 };
 
 // One change of the table that the user asked for. It makes itself and takes itself back,

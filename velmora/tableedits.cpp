@@ -24,7 +24,7 @@ void TableEdits::Add(const QString& name) {
 void TableEdits::Delete(int index) {
     // The only section, already empty, stays as it is: no step that changes nothing.
     if (Data.ProjectSections.HighestIndex() == 0 && Data.ProjectSections[0] == Section{}) {
-        Show({LinesChange::Kind::Relabelled, 0, 1, 0, 0});
+        Show(LinesChange::Relabelled(0, 0));
         return;
     }
     Do(std::make_unique<DeleteCommand>(index));
@@ -60,7 +60,7 @@ void TableEdits::Edited(int index, const Section& before) {
         Changes.Do(std::move(edit), Data.ProjectSections);
     }
     RecalcOffsetsAndWarn(Data.ProjectSections, Dialogs);
-    Show({LinesChange::Kind::Relabelled, 0, 1, 0, index});
+    Show(LinesChange::Relabelled(0, index));
 }
 
 TableEdits::Replaced TableEdits::ReplaceAll(const QString& sought, const QString& with,
