@@ -826,6 +826,25 @@ private slots:
         QVERIFY(f.Dialogs.Messages.isEmpty());
     }
 
+    // In a project whose texts an image cannot hold, a move, its undo and its redo recompute
+    // the offsets and say nothing: no text changed; the compile tells of the room.
+    void aMoveInAProjectTooLargeSaysNothing() {
+        BrowseFixture f;
+        const QByteArray text(20000, 'a');
+        // C begins past what an image holds, wherever A and B stand.
+        WriteBytes(f.Project(),
+                   "2\r\n00000" + text + "\r\nA\r\n20000" + text + "\r\nB\r\n00000c\r\nC\r\n");
+        QCOMPARE(f.Browse.Load(f.Project()), BrowseState::Ready);
+        f.List.Selected = 0;
+        f.Browse.MoveDown();
+        QCOMPARE(f.List.Lines.mid(0, 2), (QStringList{"B (0)", "A (20000)"}));
+        f.Browse.Undo();
+        QCOMPARE(f.List.Lines.mid(0, 2), (QStringList{"A (0)", "B (20000)"}));
+        f.Browse.Redo();
+        QCOMPARE(f.List.Lines.mid(0, 2), (QStringList{"B (0)", "A (20000)"}));
+        QVERIFY(f.Dialogs.Messages.isEmpty());
+    }
+
     // Dropped files append a section each, in order, as an add and an edit would; every good
     // file is added, and one box afterwards names each file refused, with its reason.
     void droppedFilesAppendSections_data() {

@@ -140,8 +140,10 @@ void TableEdits::Step(LinesChange (History::*step)(Sections&)) {
     const LinesChange change = (Changes.*step)(Data.ProjectSections);
     // An edit's offsets are recomputed as its closing of the editor did, and a move's as
     // the move did.
-    if (change.TextChanged || change.What == LinesChange::Kind::Moved)
+    if (change.TextChanged)
         RecalcOffsetsAndWarn(Data.ProjectSections, Dialogs);
+    else if (change.What == LinesChange::Kind::Moved)
+        static_cast<void>(RecalcOffsets(Data.ProjectSections));
     Show(change);
 }
 
@@ -156,9 +158,10 @@ QString TableEdits::RedoName() const {
 void TableEdits::Do(std::unique_ptr<TableCommand> command) {
     const LinesChange change = Changes.Do(std::move(command), Data.ProjectSections);
     // A move changes where every text between its two places begins: the list and the
-    // project show the offsets it gives, as an edit's close does.
+    // project show the offsets it gives, as an edit's close does. It changes no text, so it
+    // says nothing of the image's room: the compile does, and the image's room box.
     if (change.What == LinesChange::Kind::Moved)
-        RecalcOffsetsAndWarn(Data.ProjectSections, Dialogs);
+        static_cast<void>(RecalcOffsets(Data.ProjectSections));
     Show(change);
 }
 
