@@ -80,6 +80,7 @@ public:
     void Removed(int, int) override {}
     void Moved(int, int) override {}
     void Relabelled(int) override {}
+    void RelabelledBetween(int, int) override {}
     int ListIndex() const override { return Line; }
     void Select(int index) override { Line = index; }
     void SetCurrent(int index) override { Line = index; }

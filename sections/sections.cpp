@@ -96,6 +96,16 @@ bool RecalcOffsets(Sections& sections) {
     return cut;
 }
 
+void RecalcOffsetsBetween(Sections& sections, int first, int last) {
+    // An offset cut at what the field holds stays cut: every later text begins further on.
+    qint64 total =
+        first == 0 ? 0 : qint64(sections[first - 1].Offset) + sections[first - 1].Text.size();
+    for (int i = first; i <= last && i <= sections.HighestIndex(); ++i) {
+        sections[i].Offset = OffsetAfter(total);
+        total += sections[i].Text.size();
+    }
+}
+
 QString WithoutLineBreaks(QString text) {
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));

@@ -76,6 +76,9 @@ void MoveSection(Sections& sections, int from, int to);
 // Where that total passes what the field holds (32767), that entry and every later one get
 // 32767, and it returns true: the caller then warns "Error compiling", once.
 [[nodiscard]] bool RecalcOffsets(Sections& sections);
+// Sets the offsets of the entries `first` to `last` alone, counting on from the entry before
+// them: what a move between those two places changes, every other offset staying right.
+void RecalcOffsetsBetween(Sections& sections, int first, int last);
 // The offset of a section after texts of `total` characters, cut at what its field holds.
 qint16 OffsetAfter(qint64 total);
 

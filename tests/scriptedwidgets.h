@@ -41,6 +41,10 @@ public:
             Lines[i] = Label(i);
         Selected = -1;
     }
+    void RelabelledBetween(int first, int last) override {
+        for (int i = first; i <= last && i < Lines.size(); ++i)
+            Lines[i] = Label(i);
+    }
     int ListIndex() const override { return Selected; }
     void Select(int index) override { Selected = Current = index; }
     void SetCurrent(int index) override { Current = index; }

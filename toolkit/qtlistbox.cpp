@@ -4,8 +4,11 @@
 
 #include <QAbstractListModel>
 #include <QListView>
+
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
+#include <limits>
 
 // The lines of a list box, counted: each label is formed when the view shows its line, and a
 // change tells the view which rows it removed, inserted or moved, so that a change of a
@@ -62,9 +65,9 @@ public:
         if (beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to))
             endMoveRows();
     }
-    void Relabelled(int first) {
+    void Relabelled(int first, int last) {
         if (first < Count)
-            emit dataChanged(index(first), index(Count - 1), {Qt::DisplayRole});
+            emit dataChanged(index(first), index(std::min(last, Count - 1)), {Qt::DisplayRole});
     }
 
 private:
@@ -114,7 +117,11 @@ void QtListBox::Relabelled(int first) {
     // Cleared first, so that no one sees a selection the change is taking away, and the
     // view selects no other line in place of a current one removed.
     Unselect();
-    Model->Relabelled(first);
+    Model->Relabelled(first, std::numeric_limits<int>::max());
+}
+
+void QtListBox::RelabelledBetween(int first, int last) {
+    Model->Relabelled(first, last);
 }
 
 void QtListBox::Unselect() {

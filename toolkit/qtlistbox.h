@@ -19,6 +19,7 @@ public:
     void Removed(int first, int count) override;
     void Moved(int from, int to) override;
     void Relabelled(int first) override;
+    void RelabelledBetween(int first, int last) override;
     int ListIndex() const override;
     void Select(int index) override;
     void SetCurrent(int index) override;

@@ -177,6 +177,9 @@ public:
     virtual void Removed(int first, int count) = 0;
     virtual void Moved(int from, int to) = 0;
     virtual void Relabelled(int first) = 0;
+    // The lines `first` to `last` show their labels anew, as after a move between them; the
+    // selection stays.
+    virtual void RelabelledBetween(int first, int last) = 0;
     // The selected line counted from 0, or -1 when none is selected.
     virtual int ListIndex() const = 0;
     // Selects the line at `index` and brings it into sight.

@@ -143,7 +143,7 @@ void TableEdits::Step(LinesChange (History::*step)(Sections&)) {
     if (change.TextChanged)
         RecalcOffsetsAndWarn(Data.ProjectSections, Dialogs);
     else if (change.What == LinesChange::Kind::Moved)
-        static_cast<void>(RecalcOffsets(Data.ProjectSections));
+        MovedOffsets(change);
     Show(change);
 }
 
@@ -157,12 +157,17 @@ QString TableEdits::RedoName() const {
 
 void TableEdits::Do(std::unique_ptr<TableCommand> command) {
     const LinesChange change = Changes.Do(std::move(command), Data.ProjectSections);
-    // A move changes where every text between its two places begins: the list and the
-    // project show the offsets it gives, as an edit's close does. It changes no text, so it
-    // says nothing of the image's room: the compile does, and the image's room box.
     if (change.What == LinesChange::Kind::Moved)
-        static_cast<void>(RecalcOffsets(Data.ProjectSections));
+        MovedOffsets(change);
     Show(change);
+}
+
+void TableEdits::MovedOffsets(const LinesChange& change) {
+    // A move changes where every text between its two places begins, and no other: the list
+    // and the project show the offsets it gives, as an edit's close does. It changes no text,
+    // so it says nothing of the image's room: the compile does, and the image's room box.
+    RecalcOffsetsBetween(Data.ProjectSections, std::min(change.First, change.To),
+                         std::max(change.First, change.To));
 }
 
 void TableEdits::Show(const LinesChange& change) {
@@ -179,7 +184,8 @@ void TableEdits::Show(const LinesChange& change) {
             break;
         case LinesChange::Kind::Moved:
             TopList.Moved(change.First, change.To);
-            TopList.Relabelled(std::min(change.First, change.To));
+            TopList.RelabelledBetween(std::min(change.First, change.To),
+                                      std::max(change.First, change.To));
             break;
         case LinesChange::Kind::Relabelled:
             TopList.Relabelled(change.First);

@@ -78,6 +78,8 @@ private:
     void Do(std::unique_ptr<TableCommand> command);
     // Shows on the list what a change did, and makes its line the keyboard's.
     void Show(const LinesChange& change);
+    // The offsets a move leaves, between its two places.
+    void MovedOffsets(const LinesChange& change);
     // Every section's name and text put through `change`, as one change named `name`, where
     // it changes any; `places` counts what it changed as it goes.
     Replaced ChangeAll(const QString& name, const std::function<QString(const QString&)>& change,
