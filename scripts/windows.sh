@@ -33,7 +33,7 @@ fi
 
 # Qt for Windows: the host's version, from Debian's source, with only what the programs and
 # the tests use. The cache's name holds a digest of the options and the tool chain file, so
-# that a change of either builds it afresh.
+# that a change of either, or of the patch made to Qt's source, builds it afresh.
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev | sed 's/+.*//; s/-.*//')
 qt_options=(
   -release -shared -nomake examples -nomake tests
@@ -46,7 +46,8 @@ qt_options=(
   -no-feature-textmarkdownreader -no-feature-textmarkdownwriter -no-feature-testlib_selfcover
 )
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/velmora
-digest=$( (echo "$qt_version ${qt_options[*]}"; cat cmake/mingw-w64.cmake) | sha256sum | cut -c1-12)
+digest=$( (echo "$qt_version ${qt_options[*]}"; cat cmake/mingw-w64.cmake cmake/qt-filedialog-settings.patch) |
+          sha256sum | cut -c1-12)
 qt=$cache/qt-$qt_version-windows-$digest
 if [ ! -f "$qt/.complete" ]; then
   echo "building Qt $qt_version for Windows into $qt (once)"
@@ -63,6 +64,7 @@ if [ ! -f "$qt/.complete" ]; then
   apt-get "${apt[@]}" update -qq
   (cd "$qt.work" && apt-get "${apt[@]}" source --download-only -qq "qt6-base=$(dpkg-query -W -f='${Version}' qt6-base-dev)")
   dpkg-source -x "$qt.work"/qt6-base_*.dsc "$qt.work/qtbase" >/dev/null 2>&1
+  patch -d "$qt.work/qtbase" -p1 -s <cmake/qt-filedialog-settings.patch
   mkdir -p "$qt.work/build"
   (cd "$qt.work/build" &&
      "$qt.work/qtbase/configure" -prefix "$qt" "${qt_options[@]}" -- \

@@ -1816,16 +1816,24 @@ private slots:
         if (exists())
             QSKIP("another Qt program keeps its settings here");
         QTemporaryDir dir;
-        WhenModal([&](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+        // Not even while a dialog is up, where a kill would leave what it had made.
+        bool whileUp = false;
+        WhenModal([&](QWidget* modal) {
+            whileUp = exists();
+            static_cast<QDialog*>(modal)->accept();
+        });
         QtToolkit().FolderDialog(dir.path(), QStringLiteral("Папка"));
+        QVERIFY(!whileUp);
         QVERIFY(!exists());
         WhenModal([&](QWidget* modal) {
+            whileUp = exists();
             auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             QVERIFY(name);
             name->setText(QStringLiteral("book.vlp"));
             static_cast<QDialog*>(modal)->accept();
         });
         QtToolkit().SaveFileDialog(dir.path(), QStringLiteral("Проекты"), QStringLiteral("*.vlp"));
+        QVERIFY(!whileUp);
         QVERIFY(!exists());
 #endif
     }

@@ -137,6 +137,17 @@ wine reg delete 'HKCU\Environment' /v QT_QPA_PLATFORM /f >/dev/null 2>&1
 cp "$source_folder/examples/book.vlp" "$work/book.vlp"
 (cd "$work" && exec wine "$installed/velmora.exe" book.vlp) &
 [ -n "$(window_of Browse)" ] || fail "Velmora's browse window did not show: $(xwininfo -root -tree | grep '"' | head)"
+# Killed while its start-up dialog is up, Velmora leaves no settings of Qt's in the registry:
+# the dialog's history is kept in a file of the program's own, made only as it closes.
+(cd "$work" && exec wine "$installed/velmora.exe") &
+startup=$!
+if [ -z "$(window_of 'Save As\|Сохранить')" ]; then
+  fail "Velmora's start-up dialog did not show"
+fi
+kill -9 "$startup" 2>/dev/null
+wait "$startup" 2>/dev/null || true
+! wine reg query 'HKCU\Software\QtProject' >/dev/null 2>&1 ||
+  fail "a killed start-up dialog left HKCU\Software\QtProject"
 # Trasko's progress window, shown while a long line is recoded, stays out of the task bar:
 # Wine tells the X server so for a tool window.
 head -c 20000 /dev/zero | tr '\0' x >"$work/long.txt"

@@ -123,7 +123,7 @@ namespace {
 // replaced and adds no suffix to the name typed.
 QString ChosenFile(QWidget* parent, const QString& initialFolder, const QString& description,
                    const QString& pattern, QFileDialog::AcceptMode mode) {
-    const NoSettingsLeft noSettings;
+    KeepDialogHistoryOwn();
     QFileDialog dialog(parent, QString(), initialFolder,
                        description + QStringLiteral(" (") + pattern + QLatin1Char(')'));
     dialog.setAcceptMode(mode);
@@ -157,7 +157,7 @@ QString QtToolkit::OpenFileDialog(const QString& initialFolder, const QString& f
 QStringList QtToolkit::OpenFilesDialog(const QString& initialFolder,
                                        const QString& filterDescription,
                                        const QString& filterPattern) {
-    const NoSettingsLeft noSettings;
+    KeepDialogHistoryOwn();
     QFileDialog dialog(Parent, QString(), initialFolder,
                        filterDescription + QStringLiteral(" (") + filterPattern + QLatin1Char(')'));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -169,7 +169,7 @@ QStringList QtToolkit::OpenFilesDialog(const QString& initialFolder,
 }
 
 QString QtToolkit::FolderDialog(const QString& initialFolder, const QString& title) {
-    const NoSettingsLeft noSettings;
+    KeepDialogHistoryOwn();
     QFileDialog dialog(Parent, title, initialFolder);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);

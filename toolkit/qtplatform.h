@@ -22,20 +22,11 @@ QByteArray NativePlatforms();
 bool QtNoticesShown();
 // Out of the task bar, as a progress window is; before the window is shown.
 void KeepOutOfTheTaskBar(QWidget* window);
-// While it lives, a file dialog of Qt's may keep its history in the system's settings; when
-// it goes, what was not there before it goes too, so that the programs keep no state of their
-// own anywhere (on Windows Qt keeps it in the registry, which an uninstall would leave).
-// Made before the dialog, so that it outlives the dialog's own last save.
-class NoSettingsLeft {
-public:
-    NoSettingsLeft();
-    ~NoSettingsLeft();
-    NoSettingsLeft(const NoSettingsLeft&) = delete;
-    NoSettingsLeft& operator=(const NoSettingsLeft&) = delete;
-
-private:
-    unsigned Found = 0;
-};
+// Before a file dialog of Qt's is made: where it keeps its history (the folders and the
+// view last used). Not in the system's settings, which an uninstall would leave and a kill
+// while the dialog is up would leave half made (on Windows Qt makes its registry key as the
+// dialog opens): on Windows in a file of the program's own beside its other state.
+void KeepDialogHistoryOwn();
 // Where the program was started from a console, lets what it writes to standard output and
 // standard error reach it: a program with windows has none of its own on Windows.
 void AnswerOnParentConsole();

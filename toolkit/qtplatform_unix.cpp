@@ -20,8 +20,7 @@ bool QtNoticesShown() {
 
 // Qt keeps its dialog's history in a file of the user's configuration here, as every Qt
 // program on the desktop does: shared with them, it is left as it is.
-NoSettingsLeft::NoSettingsLeft() = default;
-NoSettingsLeft::~NoSettingsLeft() = default;
+void KeepDialogHistoryOwn() {}
 
 void KeepOutOfTheTaskBar(QWidget* window) {
     // Qt's tool window does not say so on X11. Set before the window is mapped, when the

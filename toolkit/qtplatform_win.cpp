@@ -2,10 +2,12 @@
 // The window system's calls on Windows.
 #include "qtplatform.h"
 
+#include "platform.h"
+
+#include <QSettings>
 #include <QWidget>
 
 #include <cstdio>
-#include <iterator>
 
 #include <windows.h>
 
@@ -21,37 +23,20 @@ void KeepOutOfTheTaskBar(QWidget*) {
     // Qt's tool window is a WS_EX_TOOLWINDOW, which the task bar leaves out.
 }
 
-namespace {
-
-// Qt's keys for its file dialog's state, the outermost first.
-const wchar_t* const QtDialogKeys[] = {L"Software\\QtProject",
-                                       L"Software\\QtProject\\OrganizationDefaults",
-                                       L"Software\\QtProject\\OrganizationDefaults\\FileDialog"};
-
-bool KeyExists(const wchar_t* key) {
-    HKEY opened = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_READ, &opened) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(opened);
-    return true;
-}
-
-} // namespace
-
-NoSettingsLeft::NoSettingsLeft() {
-    for (unsigned i = 0; i < std::size(QtDialogKeys); ++i)
-        if (KeyExists(QtDialogKeys[i]))
-            Found |= 1u << i;
-}
-
-NoSettingsLeft::~NoSettingsLeft() {
-    // The innermost first: a key that another program's Qt had made before stays, with all
-    // that is under it.
-    for (unsigned i = std::size(QtDialogKeys); i-- > 0;)
-        if (!(Found & (1u << i))) {
-            RegDeleteTreeW(HKEY_CURRENT_USER, QtDialogKeys[i]);
-            RegDeleteKeyW(HKEY_CURRENT_USER, QtDialogKeys[i]);
-        }
+void KeepDialogHistoryOwn() {
+    // The file dialog of the programs' Qt (cmake/qt-filedialog-settings.patch) keeps its
+    // history through settings of the default format: here the file QtProject.ini in the
+    // folder of the program's own state. Read, it is not made, so a dialog killed while it is
+    // up leaves nothing behind.
+    static const bool kept = [] {
+        const QString folder = platform::StateFolder();
+        if (folder.isEmpty())
+            return false;
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+        return true;
+    }();
+    (void)kept;
 }
 
 void AnswerOnParentConsole() {
