@@ -30,6 +30,30 @@ done
 mv=$(median "${tv[@]}"); mp=$(median "${tp[@]}")
 printf '    Velmora %.1f ms   plain window %.1f ms   ratio %.2f\n' "$(calc "$mv * 1000")" \
     "$(calc "$mp * 1000")" "$(calc "$mv / $mp")"
+echo "  the command line, a whole run for a script, beside a program of Qt Core alone that reads"
+echo "  the same file and prints a line (medians of 31 alternating runs):"
+mkdir -p "$work/config/velmora"
+cp examples/Table.dec "$work/config/velmora/"
+cp examples/book.vlp "$work/book.vlp"
+export XDG_CONFIG_HOME=$work/config
+# Once outside the timing, so that a failing run stops the benchmark instead of timing it.
+"$bin/velmora" --compile "$work/book.vlp" && "$bin/velmora" --show "$work/book.bin" >/dev/null
+for what in compile show; do
+    tc=() tq=()
+    for i in $(seq 31); do
+        if [ "$what" = compile ]; then
+            tc+=("$(seconds "$bin/velmora" --compile "$work/book.vlp")")
+            tq+=("$(seconds "$bin/bench_coreprogram" "$work/book.vlp")")
+        else
+            tc+=("$(seconds "$bin/velmora" --show "$work/book.bin")")
+            tq+=("$(seconds "$bin/bench_coreprogram" "$work/book.bin")")
+        fi
+    done
+    mc=$(median "${tc[@]}"); mq=$(median "${tq[@]}")
+    printf '    --%-8s %.1f ms   Qt Core program %.1f ms   ratio %.2f\n' "$what" \
+        "$(calc "$mc * 1000")" "$(calc "$mq * 1000")" "$(calc "$mc / $mq")"
+done
+unset XDG_CONFIG_HOME
 "$bin/bench_velmora" reload "$work/p8k.vlp" 2>&1 | grep -v XDG_RUNTIME_DIR
 "$bin/bench_velmora" reload "$work/p1m.vlp" 2>&1 | grep -v XDG_RUNTIME_DIR
 echo "  a change of the list, until it is painted, beside a plain QStringListModel's own step:"

@@ -1,10 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Run by CPack once the package is built, to finish it as Debian's own tools would: the
-# compilers' notes taken out of the programs, as dh_strip does, Installed-Size set as dpkg
-# counts it (each file and link in whole KiB, each folder as one), where CPack's own count
-# adds the disk blocks of every folder and roughly doubles it, and every time stamp the
-# changelog's date (or SOURCE_DATE_EPOCH where it is set), so that the package is the same
-# whenever it is built.
+# compilers' notes taken out of the programs and Velmora's windows, as dh_strip does,
+# Installed-Size set as dpkg counts it (each file and link in whole KiB, each folder as one),
+# where CPack's own count adds the disk blocks of every folder and roughly doubles it, and
+# every time stamp the changelog's date (or SOURCE_DATE_EPOCH where it is set), so that the
+# package is the same whenever it is built.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
     set(ENV{SOURCE_DATE_EPOCH} ${CPACK_VELMORA_SOURCE_DATE_EPOCH})
 endif()
@@ -12,7 +12,7 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
     get_filename_component(work ${deb}.repack ABSOLUTE)
     file(REMOVE_RECURSE ${work})
     execute_process(COMMAND dpkg-deb --raw-extract ${deb} ${work} COMMAND_ERROR_IS_FATAL ANY)
-    file(GLOB programs ${work}/usr/lib/velmora/*)
+    file(GLOB_RECURSE programs ${work}/usr/lib/velmora/*)
     foreach(program IN LISTS programs)
         if(NOT IS_SYMLINK ${program})
             execute_process(COMMAND objcopy --remove-section=.comment --remove-section=.note

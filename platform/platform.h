@@ -287,6 +287,9 @@ void ShowMessageBox(const QString& title, const QString& text);
 // Puts out what standard output holds and closes it: false where that failed, so that a
 // program whose output did not reach its file ends with a failure.
 bool CloseStandardOutput();
+// Where the program was started from a console, lets what it writes to standard output and
+// standard error reach it: a program with windows has none of its own on Windows.
+void AnswerOnParentConsole();
 
 // An exclusive lock on the file `path`, made where it is missing, held while this lives.
 // Where it cannot be had within about three seconds, or the file cannot be made, it is gone

@@ -166,4 +166,8 @@ bool CloseStandardOutput() {
     return std::fclose(stdout) == 0 && !failed;
 }
 
+void AnswerOnParentConsole() {
+    // A terminal's program writes to it already.
+}
+
 } // namespace platform

@@ -75,6 +75,18 @@ printf 'one\r\ntwo\r\n' >"$root/in.txt"
 "$root/usr/bin/linjo" "$root/in.txt"
 printf ' one two\r\n' >"$root/expected"
 cmp -s "$root/in.txt.bin" "$root/expected" || fail "the installed linjo wrote the wrong output"
+# Velmora compiles (through the user's table: the installed one links to /etc, outside the
+# scratch root), and opens its window from its library: still up after two seconds, it found it.
+cp examples/book.vlp "$root/book.vlp"
+mkdir -p "$root/config/velmora"
+cp examples/Table.dec "$root/config/velmora/"
+XDG_CONFIG_HOME=$root/config "$root/usr/bin/velmora" --compile "$root/book.vlp" ||
+  fail "the installed velmora did not compile"
+[ -s "$root/book.bin" ] || fail "the installed velmora wrote no image"
+window=0
+QT_QPA_PLATFORM=offscreen timeout 2 "$root/usr/bin/velmora" "$root/book.vlp" 2>"$root/errors" ||
+  window=$?
+[ "$window" = 124 ] || fail "the installed velmora's window did not open: $(cat "$root/errors")"
 echo "  installs into a scratch root, and the installed programs run"
 
 # The desktop's view: the databases built from the package's files and a text editor's, and

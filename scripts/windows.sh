@@ -111,6 +111,7 @@ portable=build/windows/Velmora
 rm -rf "$portable" build/windows/velmora-*-windows-x64.zip
 mkdir -p "$portable"/platforms "$portable"/styles "$portable"/translations
 cp build/windows/bin/{velmora,trasko,linjo}.{exe,com} "$portable"/
+cp build/windows/bin/velmora-ui.dll "$portable"/
 cp "$qt"/bin/Qt6{Core,Gui,Widgets}.dll "$portable"/
 # The offscreen platform too: scripts that ask for it get Trasko's windowless run.
 cp "$qt"/plugins/platforms/{qwindows,qoffscreen}.dll "$portable"/platforms/

@@ -218,6 +218,56 @@ private slots:
         QCOMPARE(ReadBytes(dir.filePath("my book.vlp")), kept);
     }
 
+    // The command line runs on Qt Core alone: the program loads no window system's library,
+    // and compiles without its windows' library beside it, whose absence a window's start
+    // reports by its place.
+    void velmorasCommandLineNeedsNoWindows() {
+#ifdef Q_OS_LINUX
+        QProcess trace;
+        QProcessEnvironment traced = QProcessEnvironment::systemEnvironment();
+        traced.insert("LD_TRACE_LOADED_OBJECTS", "1");
+        trace.setProcessEnvironment(traced);
+        trace.start(VELMORA_PATH, {"--version"});
+        QVERIFY(trace.waitForFinished());
+        const QByteArray loaded = trace.readAllStandardOutput();
+        QVERIFY2(loaded.contains("libQt6Core") && !loaded.contains("libQt6Gui") &&
+                     !loaded.contains("libQt6Widgets"),
+                 loaded.constData());
+#endif
+        QTemporaryDir dir;
+        const QString alone = dir.filePath(QFileInfo(VELMORA_PATH).fileName());
+        QVERIFY(QFile::copy(VELMORA_PATH, alone));
+        QByteArray identity;
+        for (int i = 0; i < 256; ++i)
+            identity.append(char(i));
+        QFile table(dir.filePath("Table.dec"));
+        QVERIFY(table.open(QIODevice::WriteOnly) && table.write(identity) == 256);
+        table.close();
+        QFile project(dir.filePath("book.vlp"));
+        QVERIFY(project.open(QIODevice::WriteOnly) && project.write("0\r\n00000Text\r\nName\r\n"));
+        project.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcess compile;
+        compile.setProcessEnvironment(environment);
+        compile.start(alone, {"--compile", dir.filePath("book.vlp")});
+        QVERIFY(compile.waitForFinished());
+        QCOMPARE(compile.readAllStandardError(), QByteArray());
+        QCOMPARE(compile.exitCode(), 0);
+        QCOMPARE(ReadBytes(dir.filePath("book.bin")), QByteArray("\xFD\x00\x08Name Text \r\n", 15));
+        QProcess window;
+        window.setProcessEnvironment(environment);
+        window.start(alone, {dir.filePath("book.vlp")});
+        QVERIFY(window.waitForFinished());
+        const QByteArray errors = window.readAllStandardError();
+        QCOMPARE(window.exitCode(), 1);
+        const QByteArray folder = QDir::toNativeSeparators(dir.path()).toUtf8();
+        QVERIFY2(errors.startsWith("velmora: " + folder) && errors.contains("velmora-ui") &&
+                     errors.count('\n') == 1,
+                 errors.constData());
+    }
+
     // A failure's line names the file with the system's own separators, in UTF-8 through a
     // pipe whatever the system's code page: a script reads the same bytes on every system.
     void aFailureLineIsUtf8ThroughAPipe_data() {

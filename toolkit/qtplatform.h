@@ -27,9 +27,6 @@ void KeepOutOfTheTaskBar(QWidget* window);
 // while the dialog is up would leave half made (on Windows Qt makes its registry key as the
 // dialog opens): on Windows in a file of the program's own beside its other state.
 void KeepDialogHistoryOwn();
-// Where the program was started from a console, lets what it writes to standard output and
-// standard error reach it: a program with windows has none of its own on Windows.
-void AnswerOnParentConsole();
 
 // After: whether a display was found. Without one, Qt's notices (a display it could not
 // open, a runtime folder it had to guess) are dropped, then and for the rest of the run, so

@@ -46,7 +46,3 @@ void KeepOutOfTheTaskBar(QWidget* window) {
                         XCB_ATOM_ATOM, 32, 1, &skip);
     xcb_flush(connection);
 }
-
-void AnswerOnParentConsole() {
-    // A terminal's program writes to it already.
-}

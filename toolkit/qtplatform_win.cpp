@@ -38,14 +38,3 @@ void KeepDialogHistoryOwn() {
     }();
     (void)kept;
 }
-
-void AnswerOnParentConsole() {
-    // A program with windows gets no console; where it was started from one, its answers go
-    // there. Output already sent elsewhere (a pipe, a file) stays there.
-    if (!AttachConsole(ATTACH_PARENT_PROCESS))
-        return;
-    if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_UNKNOWN)
-        std::freopen("CONOUT$", "w", stdout);
-    if (GetFileType(GetStdHandle(STD_ERROR_HANDLE)) == FILE_TYPE_UNKNOWN)
-        std::freopen("CONOUT$", "w", stderr);
-}

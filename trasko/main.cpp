@@ -3,6 +3,7 @@
 // after it with ".bin", showing its progress, and reports "Ok".
 
 #include "frminfo.h"
+#include "platform.h"
 #include "program.h"
 #include "qtdialogs.h"
 #include "qtplatform.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     if (argument.isEmpty())
         return 0;
     if (const QByteArray answer = CommandLineAnswer(argument, "trasko", Usage); !answer.isEmpty()) {
-        AnswerOnParentConsole();
+        platform::AnswerOnParentConsole();
         return Answered("trasko", answer);
     }
     // The progress window is tiny and repainted after every character: a plain flush of it

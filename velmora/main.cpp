@@ -3,18 +3,14 @@
 // goes to the notebook.
 
 #include "commandline.h"
-#include "frmbrowse.h"
+#include "leftcopies.h"
 #include "platform.h"
 #include "program.h"
-#include "qtplatform.h"
-#include "qttranslations.h"
-#include "replacingfile.h"
-#include "support.h"
-#include "textfile.h"
+#include "windowsmodule.h"
 
-#include <QApplication>
-
-#include <cstdio>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
 
 namespace {
 const char Usage[] =
@@ -35,7 +31,22 @@ const char Usage[] =
     "Both print \"velmora: PATH: REASON\" on standard error and exit with 1 on\n"
     "failure; without their file, this usage, and 2.\n"
     "--help prints this, and --version the program's version.\n";
+
+// The windows, from their library in the program's folder; a library that cannot be loaded is
+// reported as any file the program cannot read.
+int RunWindows(int argc, char** argv) {
+    const QString path = ProgramFolder() + QStringLiteral("/" VELMORA_WINDOWS_MODULE);
+    QLibrary library(path);
+    const auto entry = reinterpret_cast<WindowsEntry>(library.resolve(WindowsEntryName));
+    if (!entry) {
+        platform::WriteStandard(platform::Standard::Error,
+                                "velmora: " + QDir::toNativeSeparators(path).toUtf8() + ": " +
+                                    library.errorString().toUtf8() + '\n');
+        return 1;
+    }
+    return entry(argc, argv);
 }
+} // namespace
 
 int main(int argc, char** argv) {
     platform::MarkRunning();
@@ -43,13 +54,13 @@ int main(int argc, char** argv) {
     const QString argument = CommandLineArgument(argc, argv);
     if (const QByteArray answer = CommandLineAnswer(argument, "velmora", Usage);
         !answer.isEmpty()) {
-        AnswerOnParentConsole();
+        platform::AnswerOnParentConsole();
         return Answered("velmora", answer);
     }
     // A compile or a look at an image for a script: no window, and no display needed.
     if (const CommandLineRun run = RunAskedFor(platform::Arguments(argc, argv));
         run.What != CommandLineRun::Kind::None) {
-        AnswerOnParentConsole();
+        platform::AnswerOnParentConsole();
         // An option without its file: the usage, as any option error gives it, with no
         // display needed.
         if (run.What == CommandLineRun::Kind::Usage) {
@@ -65,35 +76,5 @@ int main(int argc, char** argv) {
         const int status = ShowImage(run.File, ProgramFolder(), run.Json, out, errors);
         return FinishedOutput("velmora", status, !out.Failed());
     }
-    PrepareForNoDisplay();
-    // Qt sees the program's name only: no argument is taken for one of its options.
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    // The offscreen platform asked for (tests, pictures) shows the windows nowhere; found
-    // without being asked, no display could be opened.
-    if (DisplayFound() == DisplayState::None) {
-        const bool wayland = qgetenv("XDG_SESSION_TYPE") == "wayland";
-        const char* variable = wayland ? "WAYLAND_DISPLAY" : "DISPLAY";
-        const QByteArray value = qgetenv(variable);
-        std::fprintf(stderr, "velmora: cannot open the display (%s %s)\n", variable,
-                     value.isEmpty() ? "is not set" : ("is " + value).constData());
-        return 1;
-    }
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
-    // The window names its desktop entry, so that docks and task bars join the two.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.Velmora"));
-    LoadTranslations();
-    // What saves killed part way left in the cache folder goes, whichever program starts.
-    RemoveLeftPartialCopies();
-
-    StandardStream errors(platform::Standard::Error);
-    velmora::Support support;
-    support.ProgramFolder = ProgramFolder();
-    support.RecentList = platform::DesktopRecentList();
-    support.Errors = &errors;
-    FrmBrowse browse(support);
-    if (browse.Load(ProjectFromArgument(argument)) == BrowseState::Ended)
-        return 1;
-    browse.show();
-    return QApplication::exec();
+    return RunWindows(argc, argv);
 }
