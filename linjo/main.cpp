@@ -10,15 +10,14 @@
 
 namespace {
 
-// Says `line` where the user sees it: on standard error, or, started from Explorer's menu of a
-// text file with no console to read it, in a box of its own.
+// Says `line` where the user sees it: on standard error, and, started from a desktop's menu
+// or a file manager with nobody reading that, in a box or a notification of its own too.
 void Tell(const QByteArray& line) {
     if (line.isEmpty())
         return;
-    if (platform::HasStandardError())
-        platform::WriteStandard(platform::Standard::Error, line);
-    else
-        platform::ShowMessageBox(QStringLiteral("Linjo"), QString::fromUtf8(line).trimmed());
+    platform::WriteStandard(platform::Standard::Error, line);
+    if (!platform::HasStandardError())
+        platform::ShowNotice(QStringLiteral("Linjo"), QString::fromUtf8(line).trimmed());
 }
 
 const char Usage[] =

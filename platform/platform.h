@@ -279,11 +279,16 @@ enum class Standard { Output, Error };
 // (a full disk, a closed pipe).
 bool WriteStandard(Standard stream, QByteArrayView text);
 // Whether someone reads the program's standard error: a console or a redirection. A
-// windowed program that Explorer started has none (Windows); on POSIX systems it is there.
+// windowed program that Explorer started has none (Windows). On POSIX systems it is there,
+// but a program that a desktop's entry or a file manager's action started (they say so with
+// VELMORA_FROM_DESKTOP=1 in its environment) is read only at a terminal or in a file of the
+// user's: a desktop's log is not where the user looks.
 bool HasStandardError();
-// Shows `text` in the system's own message box titled `title`, for a program without a
-// window whose standard error nobody reads (Windows); nothing on POSIX systems.
-void ShowMessageBox(const QString& title, const QString& text);
+// Tells `text` to the user, from the program named `program`, where its standard error is not
+// read: in the system's own message box titled so (Windows), or as a desktop notification of
+// the freedesktop notification service with the program's icon (elsewhere; nothing where the
+// session has no such service, or it does not answer within a few seconds).
+void ShowNotice(const QString& program, const QString& text);
 // Puts out what standard output holds and closes it: false where that failed, so that a
 // program whose output did not reach its file ends with a failure.
 bool CloseStandardOutput();

@@ -146,10 +146,12 @@ FileLock::~FileLock() {
 void MarkRunning() {}
 
 bool HasStandardError() {
-    return true;
+    if (qgetenv("VELMORA_FROM_DESKTOP") != "1" || ::isatty(STDERR_FILENO))
+        return true;
+    struct stat status {};
+    return ::fstat(STDERR_FILENO, &status) == 0 && S_ISREG(status.st_mode) &&
+           status.st_uid == ::geteuid();
 }
-
-void ShowMessageBox(const QString&, const QString&) {}
 
 bool WriteStandard(Standard stream, QByteArrayView text) {
     if (text.isEmpty())

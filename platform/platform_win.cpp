@@ -223,9 +223,9 @@ bool HasStandardError() {
     return handle && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
 
-void ShowMessageBox(const QString& title, const QString& text) {
+void ShowNotice(const QString& program, const QString& text) {
     MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(text.utf16()),
-                reinterpret_cast<const wchar_t*>(title.utf16()),
+                reinterpret_cast<const wchar_t*>(program.utf16()),
                 MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
@@ -233,6 +233,9 @@ bool WriteStandard(Standard stream, QByteArrayView text) {
     if (text.isEmpty())
         return true;
     FILE* file = stream == Standard::Output ? stdout : stderr;
+    // A windowed program that Explorer started has no stream to write to at all.
+    if (_fileno(file) < 0)
+        return false;
     std::fflush(file);
     // The stream's own handle: a windowed program that answers on its parent's console has
     // reopened it there.

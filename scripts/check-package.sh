@@ -170,7 +170,7 @@ cmp -s "$scratch/one.txt.bin" <(printf ' a b\r\n') && cmp -s "$scratch/two words
 kde=$root/usr/share/kio/servicemenus/velmora-converters.desktop
 grep -qx "ExcludeServiceTypes=application/x-velmora-project" "$kde" ||
     fail "KDE's menu offers the converters on projects"
-[ "$(grep -c '^Exec=[a-z]* %f$' "$kde")" -eq 2 ] || fail "KDE's menu does not run a converter for each file"
+[ "$(grep -c '^Exec=\(env VELMORA_FROM_DESKTOP=1 \)\?[a-z]* %f$' "$kde")" -eq 2 ] || fail "KDE's menu does not run a converter for each file"
 echo "  the file managers offer the converters on text files, each its own run, not on projects"
 
 readme=$root/usr/share/doc/velmora/README.md.gz

@@ -39,6 +39,7 @@ test_packages=(
   openbox
   x11-utils       # xprop reads what the window manager is told
   xdotool         # moves the pointer for a drag from a second program
+  dbus-daemon     # a session bus of the tests' own, for Linjo's notifications
   python3-gi      # asks GTK for a project's icon, as GTK file managers do
   gir1.2-gtk-3.0
 )

@@ -9,6 +9,12 @@
 #include <cstdio>
 #include <random>
 
+#ifndef Q_OS_WIN
+#include <QDBusConnection>
+#include <QSignalSpy>
+#include <QVariantMap>
+#endif
+
 namespace {
 
 struct Run {
@@ -23,6 +29,60 @@ Run RunLinjo(const QStringList& arguments) {
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardError()};
 }
+
+#ifndef Q_OS_WIN
+// The desktop's notification service, as the session's bus offers it: what it was asked to
+// show, in order.
+class NotificationService : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    struct Notice {
+        QString Program, Icon, Summary, Body;
+    };
+    QList<Notice> Shown;
+
+public slots:
+    uint Notify(const QString& program, uint, const QString& icon, const QString& summary,
+                const QString& body, const QStringList&, const QVariantMap&, int) {
+        Shown.append({program, icon, summary, body});
+        return uint(Shown.size());
+    }
+};
+
+// A session bus of the test's own, its daemon ended with the fixture.
+class SessionBus {
+public:
+    explicit SessionBus(const QString& folder) {
+        const QString config = folder + QStringLiteral("/session.conf");
+        WriteBytes(config, "<busconfig><type>session</type><listen>unix:dir=" + folder.toUtf8() +
+                               "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                               "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                               "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+                               "</busconfig>\n");
+        Daemon.start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--nofork"), QStringLiteral("--print-address"),
+                      QStringLiteral("--config-file=") + config});
+        if (Daemon.waitForStarted() && Daemon.waitForReadyRead(10000))
+            Address = QString::fromUtf8(Daemon.readLine().trimmed());
+    }
+    ~SessionBus() {
+        QDBusConnection::disconnectFromBus(QStringLiteral("test's session"));
+        Daemon.kill();
+        Daemon.waitForFinished();
+    }
+    SessionBus(const SessionBus&) = delete;
+    SessionBus& operator=(const SessionBus&) = delete;
+    QDBusConnection Connect() const {
+        return QDBusConnection::connectToBus(Address, QStringLiteral("test's session"));
+    }
+    QString Address;
+
+private:
+    QProcess Daemon;
+};
+#endif
 
 } // namespace
 
@@ -206,6 +266,69 @@ private slots:
         QCOMPARE(run.StandardError.count('\n'), 1);
         QCOMPARE(FolderEntries(dir.path()), before);
         QVERIFY(QFileInfo(dir.filePath("in.txt.bin")).isDir());
+    }
+
+    // Started from a desktop's entry or a file manager's action, where nobody reads its
+    // standard error, Linjo tells a failure as a notification too, the name shown as it is;
+    // a terminal's, a file's or a script's run is left to its standard error.
+    void aFailureNobodyReadsIsANotification_data() {
+        QTest::addColumn<bool>("fromDesktop");
+        QTest::addColumn<QString>("errorsTo");
+        QTest::addColumn<bool>("notified");
+        QTest::newRow("from the desktop, to nowhere") << true << "nowhere" << true;
+        QTest::newRow("from the desktop, to a pipe") << true << "pipe" << true;
+        QTest::newRow("from the desktop, to the user's file") << true << "file" << false;
+        QTest::newRow("from a script, to nowhere") << false << "nowhere" << false;
+    }
+    void aFailureNobodyReadsIsANotification() {
+#ifdef Q_OS_WIN
+        QSKIP("On Windows the line is a box of its own, in tst_winfiles");
+#else
+        QFETCH(bool, fromDesktop);
+        QFETCH(QString, errorsTo);
+        QFETCH(bool, notified);
+        QTemporaryDir dir;
+        SessionBus bus(dir.path());
+        QVERIFY2(!bus.Address.isEmpty(), "dbus-daemon gave no address");
+        QDBusConnection connection = bus.Connect();
+        NotificationService service;
+        QVERIFY(connection.registerObject(QStringLiteral("/org/freedesktop/Notifications"),
+                                          &service, QDBusConnection::ExportAllSlots));
+        QVERIFY(connection.registerService(QStringLiteral("org.freedesktop.Notifications")));
+
+        const QString missing = dir.filePath("a <b>&amp; c.txt");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", bus.Address);
+        environment.remove("VELMORA_FROM_DESKTOP");
+        if (fromDesktop)
+            environment.insert("VELMORA_FROM_DESKTOP", "1");
+        QProcess linjo;
+        linjo.setProcessEnvironment(environment);
+        const QString errors = dir.filePath("errors.txt");
+        if (errorsTo == "nowhere")
+            linjo.setStandardErrorFile(QProcess::nullDevice());
+        else if (errorsTo == "file")
+            linjo.setStandardErrorFile(errors);
+        QSignalSpy finished(&linjo, &QProcess::finished);
+        linjo.start(QStringLiteral(LINJO_PATH), {missing});
+        // The service answers from this test's event loop, so the run is waited for in it.
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(linjo.exitCode(), 1);
+        const QByteArray line = "linjo: " + missing.toUtf8() + ": ";
+        if (errorsTo == "pipe")
+            QVERIFY(linjo.readAllStandardError().startsWith(line));
+        if (errorsTo == "file")
+            QVERIFY(ReadBytes(errors).startsWith(line));
+        QCOMPARE(service.Shown.size(), notified ? 1 : 0);
+        if (notified) {
+            const NotificationService::Notice& notice = service.Shown.constFirst();
+            QCOMPARE(notice.Program, QStringLiteral("Linjo"));
+            QCOMPARE(notice.Summary, QStringLiteral("Linjo"));
+            QCOMPARE(notice.Icon, QStringLiteral("linjo"));
+            QVERIFY2(notice.Body.startsWith(QString::fromUtf8(line).toHtmlEscaped()),
+                     qPrintable(notice.Body));
+        }
+#endif
     }
 };
 

@@ -5,6 +5,9 @@
 # Usage: velmora-each.sh PROGRAM FILE...
 program=$1
 shift
+# Started from the desktop: Linjo tells a failure as a notification too, since nobody reads
+# its standard error here.
+export VELMORA_FROM_DESKTOP=1
 status=0
 for file do
     "$program" "$file" || status=1
