@@ -4,6 +4,7 @@
 #   scripts/install-deps.sh           what building and running the programs needs
 #   scripts/install-deps.sh --tests   that, and what the test suite adds
 #   scripts/install-deps.sh --bench   that, and what the benchmarks add
+#   scripts/install-deps.sh --windows that, and what the Windows build and its tests add
 # Idempotent: packages already present are left alone, and nothing is done when all are there.
 # Without root it uses sudo; without sudo it names what is missing and stops.
 set -euo pipefail
@@ -43,6 +44,18 @@ test_packages=(
   python3-gi      # asks GTK for a project's icon, as GTK file managers do
   gir1.2-gtk-3.0
 )
+windows_packages=(
+  g++-mingw-w64-x86-64-posix # the compilers, with POSIX threads
+  gcc-mingw-w64-x86-64-posix
+  wine64          # runs the Windows programs and tests
+  wine
+  nsis            # makes the installer
+  dpkg-dev        # unpacks Qt's Debian source, and patches it
+  xz-utils
+  zip
+  xvfb            # a display for the windows under Wine
+  xauth
+)
 bench_packages=(
   time            # /usr/bin/time for the benchmarks
   xvfb            # a real X server for Trasko's benchmark
@@ -53,7 +66,8 @@ for option in "$@"; do
   case "$option" in
     --tests) packages+=("${test_packages[@]}") ;;
     --bench) packages+=("${bench_packages[@]}") ;;
-    *) echo "install-deps.sh: unknown option $option (--tests or --bench)" >&2; exit 2 ;;
+    --windows) packages+=("${windows_packages[@]}") ;;
+    *) echo "install-deps.sh: unknown option $option (--tests, --bench or --windows)" >&2; exit 2 ;;
   esac
 done
 

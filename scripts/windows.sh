@@ -9,27 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$PWD
 
-packages=(
-  g++-mingw-w64-x86-64-posix # the compilers, with POSIX threads
-  gcc-mingw-w64-x86-64-posix
-  wine64                     # runs the Windows programs and tests
-  wine
-  nsis                       # makes the installer
-  dpkg-dev                   # unpacks Qt's Debian source
-  xz-utils
-  zip
-  xvfb                       # a display for the windows under Wine
-  xauth
-)
-scripts/install-deps.sh --tests
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+scripts/install-deps.sh --tests --windows
 
 # Qt for Windows: the host's version, from Debian's source, with only what the programs and
 # the tests use. The cache's name holds a digest of the options and the tool chain file, so
@@ -116,8 +96,10 @@ cp "$qt"/bin/Qt6{Core,Gui,Widgets}.dll "$portable"/
 # The offscreen platform too: scripts that ask for it get Trasko's windowless run.
 cp "$qt"/plugins/platforms/{qwindows,qoffscreen}.dll "$portable"/platforms/
 cp "$qt"/plugins/styles/qwindowsvistastyle.dll "$portable"/styles/
-cp /usr/lib/gcc/x86_64-w64-mingw32/12-posix/{libstdc++-6,libgcc_s_seh-1}.dll \
-   /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$portable"/
+# MinGW's run-time libraries where the cross compiler itself finds them.
+for library in libstdc++-6 libgcc_s_seh-1 libwinpthread-1; do
+  cp "$(x86_64-w64-mingw32-g++-posix -print-file-name="$library.dll")" "$portable"/
+done
 cp "$qt/translations/qtbase_ru.qm" "$portable"/translations/
 cp examples/Table.dec "$portable"/
 # Qt looks for its plugins and translations beside the programs.

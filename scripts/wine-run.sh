@@ -11,7 +11,10 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 : "${VELMORA_WINDOWS_QT:?the Qt for Windows that scripts/windows.sh builds}"
 winpath() { echo "Z:${1//\//\\}"; }
-export WINEPATH="$(winpath "$VELMORA_WINDOWS_QT/bin");$(winpath /usr/lib/gcc/x86_64-w64-mingw32/12-posix);$(winpath /usr/x86_64-w64-mingw32/lib)"
+# MinGW's run-time libraries in the folders where the cross compiler finds them.
+runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+threads=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")
+export WINEPATH="$(winpath "$VELMORA_WINDOWS_QT/bin");$(winpath "$runtime");$(winpath "$(realpath "$threads")")"
 # Wine keeps Windows' names in the files' names by the locale's character set: a UTF-8 one
 # holds every name, as Windows does.
 export LC_ALL=C.UTF-8
