@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     SilentToolkit ui;
     CountingList list;
     OneLetterEditor editor(data.ProjectSections);
-    BrowseHandlers browse(data, ui, list, list.Delete, editor);
+    NoViews windows;
+    BrowseHandlers browse(data, ui, windows, list, list.Delete, editor);
     browse.Reload();
 
     constexpr int Closings = 10000, Sample = 1000;

@@ -225,7 +225,8 @@ int main(int argc, char** argv) {
         viewed.ProgramFolder = ProgramFolder();
         CountingList lines;
         NoEditor none;
-        BrowseHandlers handlers(viewed, ui, lines, lines.Delete, none);
+        NoViews windows;
+        BrowseHandlers handlers(viewed, ui, windows, lines, lines.Delete, none);
         std::vector<double> views, compiles;
         for (int r = 0; r < runs; ++r) {
             views.push_back(Ms([&] { handlers.ShowImage(); }));
@@ -246,7 +247,8 @@ int main(int argc, char** argv) {
     AnsweringToolkit asking(QStringLiteral("нет такого"));
     CountingList list;
     NoEditor editor;
-    BrowseHandlers browse(data, asking, list, list.Delete, editor);
+    NoViews windows;
+    BrowseHandlers browse(data, asking, windows, list, list.Delete, editor);
     std::vector<double> finds, loops;
     int found = 0;
     for (int r = 0; r < runs; ++r) {

@@ -31,8 +31,6 @@ public:
         return {};
     }
     QString FolderDialog(const QString&, const QString&) override { return {}; }
-    void ShowImage(const ImageView&, const std::function<std::optional<ImageView>()>&) override {}
-    void ShowCodeTable(const CodeTableView&, CodeTableEvents&) override {}
     std::optional<ReplaceRequest> AskReplace(const ReplaceRequest&) override {
         return std::nullopt;
     }

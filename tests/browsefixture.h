@@ -17,6 +17,7 @@
 #include "replacingfile.h"
 #include "russian.h"
 #include "scriptedtoolkit.h"
+#include "scriptedviews.h"
 #include "scriptedwidgets.h"
 #include "support.h"
 
@@ -96,10 +97,11 @@ struct BrowseFixture {
     QTemporaryDir Dir;
     velmora::Support Data;
     ScriptedToolkit Dialogs;
+    ScriptedViews Windows;
     ScriptedListBox List;
     ScriptedButton Command2;
     ScriptedEditor Editor{Data.ProjectSections};
-    BrowseHandlers Browse{Data, Dialogs, List, Command2, Editor};
+    BrowseHandlers Browse{Data, Dialogs, Windows, List, Command2, Editor};
 
     BrowseFixture() {
         Data.ProgramFolder = Dir.filePath("program");

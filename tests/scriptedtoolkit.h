@@ -74,34 +74,6 @@ public:
         return FolderAnswers.isEmpty() ? QString() : FolderAnswers.takeFirst();
     }
 
-    // The images shown, and how many times "Открыть образ…" is pressed in each window.
-    QList<ImageView> Images;
-    int ImagesOpened = 0;
-    void ShowImage(const ImageView& view,
-                   const std::function<std::optional<ImageView>()>& open) override {
-        Images.append(view);
-        for (int i = 0; i < ImagesOpened; ++i)
-            if (const std::optional<ImageView> opened = open())
-                Images.append(*opened);
-    }
-
-    // The code tables shown, each after the edits made in the window (a code and its new
-    // byte; a code of -1 starts from the identity) and the saves asked for in turn.
-    // What the code table window showed, step by step; the steps it is to take (a cell
-    // typed, a button pressed), each giving what it shows next; and whether its close was
-    // agreed to at the end, where a close is in the script.
-    QList<CodeTableView> CodeTables;
-    QList<std::function<CodeTableView(CodeTableEvents&)>> CodeTableSteps;
-    bool CodeTableCloses = true;
-    QList<bool> CodeTableClosed;
-    void ShowCodeTable(const CodeTableView& view, CodeTableEvents& events) override {
-        CodeTables.append(view);
-        for (const auto& step : std::exchange(CodeTableSteps, {}))
-            CodeTables.append(step(events));
-        if (CodeTableCloses)
-            CodeTableClosed.append(events.MayClose());
-    }
-
     // The repairs proposed, each list as asked, and the answers: the list as answered, taken
     // as proposed where the answer is empty, or none for a cancel.
     QList<QList<Repair>> RepairsProposed;

@@ -116,10 +116,10 @@ private slots:
         ResetOffsets(sections);
         const QStringList entries = FolderEntries(f.Dir.path());
         f.Dialogs.OpenAnswers = {image};
-        f.Dialogs.ImagesOpened = file.isEmpty() ? 0 : 1;
+        f.Windows.ImagesOpened = file.isEmpty() ? 0 : 1;
         f.Browse.ShowImage();
-        QCOMPARE(f.Dialogs.Images.size(), source.isEmpty() ? 1 : 2);
-        const ImageView& view = f.Dialogs.Images[0];
+        QCOMPARE(f.Windows.Images.size(), source.isEmpty() ? 1 : 2);
+        const ImageView& view = f.Windows.Images[0];
         QCOMPARE(view.Heading, QStringLiteral("«ё» будет показана как «е»: 1 раз в 1 разделе"));
         QCOMPARE(view.Entries.size(), 3);
         QCOMPARE(view.Entries[0].Offset, 22);
@@ -131,7 +131,7 @@ private slots:
         QVERIFY(view.Entries[0].TextMarks.isEmpty());
         QVERIFY(view.Entries[2].TextMarks.isEmpty());
         if (!source.isEmpty()) {
-            const ImageView& opened = f.Dialogs.Images[1];
+            const ImageView& opened = f.Windows.Images[1];
             QCOMPARE(opened.Source, ShownPath(image) + ": " + source);
             // Held against the project where it is the project's image; else each shared
             // byte is marked, as nobody can say what was typed.
@@ -193,13 +193,13 @@ private slots:
         const QString used = found == "beside" ? tablePath : userTable;
         const QString saved = savedWhereUsed ? userTable : f.Dir.filePath("device.dec");
         // The letter "o" put back on a byte of its own, then saved.
-        f.Dialogs.CodeTableSteps = {
+        f.Windows.CodeTableSteps = {
             [](CodeTableEvents& events) { return events.Typed('o', "o 6F"); },
             [](CodeTableEvents& events) { return events.SaveAs(); }};
         f.Dialogs.DialogAnswers = {saved};
         f.Browse.ShowCodeTable();
-        QCOMPARE(f.Dialogs.CodeTables.size(), 3);
-        const CodeTableView& shown = f.Dialogs.CodeTables[0];
+        QCOMPARE(f.Windows.CodeTables.size(), 3);
+        const CodeTableView& shown = f.Windows.CodeTables[0];
         QCOMPARE(shown.Characters.size(), 256);
         QCOMPARE(shown.Characters[0xC0], QStringLiteral("А"));
         QCOMPARE(shown.Characters[0xB8], QStringLiteral("ё"));
@@ -217,12 +217,12 @@ private slots:
             QCOMPARE(shown.Entries['o'], uchar('o'));
             QVERIFY(!shown.Shared['o']);
         }
-        const CodeTableView& edited = f.Dialogs.CodeTables[1];
+        const CodeTableView& edited = f.Windows.CodeTables[1];
         QVERIFY(!edited.Shared['o'] && !edited.Shared['l']);
         QCOMPARE(edited.Usage, QStringLiteral("Все знаки проекта книжка покажет различимо"));
         QCOMPARE(f.Dialogs.DialogFolders, QStringList{userFolder + "|Кодовая таблица|*.dec"});
         QCOMPARE(ReadBytes(saved), AllBytes());
-        const CodeTableView& after = f.Dialogs.CodeTables[2];
+        const CodeTableView& after = f.Windows.CodeTables[2];
         if (savedWhereUsed) {
             QCOMPARE(after.Said,
                      "Таблица сохранена в " + ShownPath(saved) + " и теперь используется");
@@ -234,7 +234,7 @@ private slots:
                                      ShownPath(used));
         }
         // Saved: the close asks nothing.
-        QCOMPARE(f.Dialogs.CodeTableClosed, QList<bool>{true});
+        QCOMPARE(f.Windows.CodeTableClosed, QList<bool>{true});
         QVERIFY(f.Dialogs.SaveQuestions.isEmpty());
         if (found == "beside")
             QCOMPARE(ReadBytes(tablePath), table);
@@ -266,7 +266,7 @@ private slots:
         f.Start();
         WriteCodeTable(f.Data.ProgramFolder, AllBytes());
         const QString saved = f.Dir.filePath("device.dec");
-        f.Dialogs.CodeTableSteps = {
+        f.Windows.CodeTableSteps = {
             [](CodeTableEvents& events) { return events.Identity(); },
             [](CodeTableEvents& events) { return events.Typed(0xE5, "zz"); },
             [](CodeTableEvents& events) { return events.Typed(0xB8, "ё E5"); },
@@ -279,7 +279,7 @@ private slots:
         qputenv("XDG_CONFIG_HOME", PathBytes(f.Dir.filePath("config")));
         f.Browse.ShowCodeTable();
         qunsetenv("XDG_CONFIG_HOME");
-        const QList<CodeTableView>& views = f.Dialogs.CodeTables;
+        const QList<CodeTableView>& views = f.Windows.CodeTables;
         QCOMPARE(views.size(), 6);
         // The identity of an unedited table asks nothing; a cell that names no byte says so.
         QCOMPARE(views[1].Entries, views[0].Entries);
@@ -293,15 +293,15 @@ private slots:
         QCOMPARE(f.Dialogs.ChoiceQuestions.size(), 2);
         QVERIFY(f.Dialogs.ChoiceQuestions[0].endsWith("|Отмена|Заменить"));
         // Back to the identity, the table read: nothing to ask at the close. Edited again:
-        f.Dialogs.CodeTables.clear();
+        f.Windows.CodeTables.clear();
         f.Dialogs.ChoiceQuestions.clear();
-        f.Dialogs.CodeTableSteps = {
+        f.Windows.CodeTableSteps = {
             [](CodeTableEvents& events) { return events.Typed(0xB8, "ё E5"); }};
         qputenv("XDG_CONFIG_HOME", PathBytes(f.Dir.filePath("config")));
         f.Browse.ShowCodeTable();
         qunsetenv("XDG_CONFIG_HOME");
         QCOMPARE(f.Dialogs.SaveQuestions, QStringList{"Сохранить изменения таблицы?"});
-        QCOMPARE(f.Dialogs.CodeTableClosed, (QList<bool>{true, closes}));
+        QCOMPARE(f.Windows.CodeTableClosed, (QList<bool>{true, closes}));
         QCOMPARE(ReadBytes(saved), dialogAnswered ? [] {
             QByteArray table = AllBytes();
             table[0xB8] = char(0xE5);
@@ -319,7 +319,7 @@ private slots:
         table[0xB8] = char(0xE5);
         WriteCodeTable(f.Data.ProgramFolder, table);
         f.Browse.ShowCodeTable();
-        const CodeTableView& view = f.Dialogs.CodeTables[0];
+        const CodeTableView& view = f.Windows.CodeTables[0];
         QCOMPARE(view.Cells.size(), 256);
         QCOMPARE(view.Cells[0x00], QStringLiteral("NUL 00"));
         QCOMPARE(view.Cells[0x09], QStringLiteral("TAB 09"));

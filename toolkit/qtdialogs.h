@@ -24,9 +24,6 @@ public:
     QString FolderDialog(const QString& initialFolder, const QString& title) override;
     SaveAnswer AskToSave(const QString& question) override;
     Choice Choose(const QString& question, const QString& first, const QString& second) override;
-    void ShowImage(const ImageView& view,
-                   const std::function<std::optional<ImageView>()>& open) override;
-    void ShowCodeTable(const CodeTableView& view, CodeTableEvents& events) override;
     std::optional<ReplaceRequest> AskReplace(const ReplaceRequest& last) override;
     std::optional<QList<Repair>> AskRepairs(const QString& question, const QList<Repair>& proposed,
                                             const QString& accept) override;

@@ -12,12 +12,12 @@
 #include <optional>
 #include <utility>
 
-BrowseHandlers::BrowseHandlers(velmora::Support& support, Toolkit& toolkit, ListBox& topList,
-                               PushButton& command2, ModalWindow& editor)
+BrowseHandlers::BrowseHandlers(velmora::Support& support, Toolkit& toolkit, Views& views,
+                               ListBox& topList, PushButton& command2, ModalWindow& editor)
     : Data(support), Dialogs(toolkit), TopList(topList), Command2(command2), Editor(editor),
       Edits(support, toolkit, topList), Search(support.ProjectSections, toolkit, topList),
-      Room(support.ProjectSections, toolkit), Viewer(support, toolkit), Table(support, toolkit),
-      Files(support, toolkit, topList, Edits) {
+      Room(support.ProjectSections, toolkit), Viewer(support, toolkit, views),
+      Table(support, toolkit, views), Files(support, toolkit, topList, Edits) {
     TopList.SetLabels([this](int line) { return SectionLabel(Data.ProjectSections, line); });
     TopList.SetToolTips([this](int line) { return LineToolTip(line); });
 }

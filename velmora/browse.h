@@ -16,6 +16,7 @@ namespace velmora {
 struct Support;
 }
 class Toolkit;
+class Views;
 class ListBox;
 class ModalWindow;
 class PushButton;
@@ -27,7 +28,8 @@ class SessionEnd;
 class BrowseHandlers {
 public:
     // `editor` is the section editor; it stores the section it was opened for when it closes.
-    BrowseHandlers(velmora::Support& support, Toolkit& toolkit, ListBox& topList,
+    // `views` shows the image and the code table.
+    BrowseHandlers(velmora::Support& support, Toolkit& toolkit, Views& views, ListBox& topList,
                    PushButton& command2, ModalWindow& editor);
 
     // The load step, before the window is first shown. `argument` is the command line's.

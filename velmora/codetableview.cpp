@@ -120,7 +120,7 @@ void CodeTableWindow::Show() {
         Table = IdentityTable().Entries;
     }
     Saved = Table;
-    Dialogs.ShowCodeTable(View(), *this);
+    Windows.ShowCodeTable(View(), *this);
 }
 
 CodeTableView CodeTableWindow::Typed(int code, const QString& text) {

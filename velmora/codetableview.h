@@ -2,6 +2,7 @@
 #pragma once
 
 #include "toolkit.h"
+#include "views.h"
 
 #include <QString>
 
@@ -20,8 +21,8 @@ struct Support;
 // project does, and so does a start from the identity table.
 class CodeTableWindow : private CodeTableEvents {
 public:
-    CodeTableWindow(velmora::Support& support, Toolkit& toolkit)
-        : Data(support), Dialogs(toolkit) {}
+    CodeTableWindow(velmora::Support& support, Toolkit& toolkit, Views& views)
+        : Data(support), Dialogs(toolkit), Windows(views) {}
 
     void Show();
 
@@ -38,6 +39,7 @@ private:
 
     velmora::Support& Data;
     Toolkit& Dialogs;
+    Views& Windows;
     using Entries = std::array<unsigned char, 256>;
     Entries Table{}, Saved{};
     // Where the table in use lies, and why none could be read where none is.

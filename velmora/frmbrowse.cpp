@@ -170,9 +170,9 @@ FrmBrowse::FrmBrowse(velmora::Support& support)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
-      Form(LaidOut(this)), Dialogs(this), TopList(Form->TopList), Command2(Form->Command2),
-      Self(this), Editor(support.ProjectSections, Self, this),
-      Logic(support, Dialogs, TopList, Command2, Editor) {
+      Form(LaidOut(this)), Dialogs(this), Windows(this), TopList(Form->TopList),
+      Command2(Form->Command2), Self(this), Editor(support.ProjectSections, Self, this),
+      Logic(support, Dialogs, Windows, TopList, Command2, Editor) {
     static const bool accessible = (QAccessible::installFactory(BrowseAccessible), true);
     (void)accessible;
     QListView* const list = Form->TopList;

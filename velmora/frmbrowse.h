@@ -7,6 +7,7 @@
 #include "qtdialogs.h"
 #include "qtframewatch.h"
 #include "qtlistbox.h"
+#include "qtviews.h"
 
 #include <QWidget>
 
@@ -55,6 +56,7 @@ private:
     // The controls, each under the name the handlers know it by.
     std::unique_ptr<Ui::FrmBrowse> Form;
     QtToolkit Dialogs;
+    QtViews Windows;
     QtListBox TopList;
     QtPushButton Command2;
     QtWindow Self;

@@ -13,6 +13,7 @@
 #include "support.h"
 #include "textfile.h"
 #include "toolkit.h"
+#include "views.h"
 
 #include <QStringList>
 
@@ -125,7 +126,7 @@ void ImageViewer::Show() {
                             QStringLiteral("Образ проекта, как его соберёт компиляция"),
                             EntriesOf(ReadImage(image, space), inverse, &sections)};
     const QString folder = ProjectFilesFolder(Data.ProjectPath, Data.ProgramFolder);
-    Dialogs.ShowImage(project, [&]() -> std::optional<ImageView> {
+    Windows.ShowImage(project, [&]() -> std::optional<ImageView> {
         const QString path =
             FileToOpen(Dialogs, folder, QStringLiteral("Образы"), QStringLiteral("*.bin"));
         if (path.isEmpty())

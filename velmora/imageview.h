@@ -7,6 +7,7 @@ namespace velmora {
 struct Support;
 }
 class Toolkit;
+class Views;
 
 // "Образ…": the image the project compiles to now, as the notebook will get it, read back
 // through the code table, with what it will show otherwise than typed marked; and an image
@@ -14,11 +15,13 @@ class Toolkit;
 // only: nothing is written, and the project's offsets stay as they are.
 class ImageViewer {
 public:
-    ImageViewer(velmora::Support& support, Toolkit& toolkit) : Data(support), Dialogs(toolkit) {}
+    ImageViewer(velmora::Support& support, Toolkit& toolkit, Views& views)
+        : Data(support), Dialogs(toolkit), Windows(views) {}
 
     void Show();
 
 private:
     velmora::Support& Data;
     Toolkit& Dialogs;
+    Views& Windows;
 };

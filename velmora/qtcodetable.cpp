@@ -2,7 +2,7 @@
 // The window of a code table: a 16 × 16 grid of the Windows-1251 characters, each with the
 // device's byte in hex, which the user edits by typing a byte into a cell. The window only
 // shows: what a typed cell, a button or the close means is the program's.
-#include "qtdialogs.h"
+#include "qtviews.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -127,7 +127,7 @@ private:
 
 } // namespace
 
-void QtToolkit::ShowCodeTable(const CodeTableView& view, CodeTableEvents& events) {
+void QtViews::ShowCodeTable(const CodeTableView& view, CodeTableEvents& events) {
     CodeTableDialog window(Parent, events);
     window.Fill(view);
     window.exec();

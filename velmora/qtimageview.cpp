@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window that shows an image read back: the entries in a list, the selected one's text
 // below it with what the notebook shows otherwise marked in red.
-#include "qtdialogs.h"
+#include "qtviews.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -91,8 +91,8 @@ private:
 
 } // namespace
 
-void QtToolkit::ShowImage(const ImageView& view,
-                          const std::function<std::optional<ImageView>()>& open) {
+void QtViews::ShowImage(const ImageView& view,
+                        const std::function<std::optional<ImageView>()>& open) {
     ImageWindow window(Parent, open);
     window.Fill(view);
     window.exec();
