@@ -7,6 +7,7 @@
 #include "ui_frmbrowse.h"
 
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -17,9 +18,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSessionManager>
-#include <QShortcut>
-#include <algorithm>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -201,16 +202,27 @@ FrmBrowse::FrmBrowse(velmora::Support& support)
             [this](int from, int before) { Logic.TopListDrop(from, before); });
     connect(Form->TopList, &SectionList::FilesDropped, this,
             [this](const QStringList& paths) { Logic.TopListDropFiles(paths); });
-    // Keys of the whole window, whichever control has the focus; the modal editor holds them
-    // back while it is open. The list's own keys are taken in ListKeyEvent.
-    for (const BrowseAction& action : Actions()) {
-        if (action.Where != BrowseAction::Scope::Window)
-            continue;
-        for (const QKeySequence& sequence : action.Keys) {
-            auto* shortcut = new QShortcut(sequence, this);
-            connect(shortcut, &QShortcut::activated, this,
-                    [this, act = action.Act] { (Logic.*act)(); });
+    // One action for each row of the table: a key of the whole window works whichever control
+    // has the focus (the modal editor holds them back while it is open), a list's key only in
+    // the list. Chosen in the menu, it acts once the menu has gone.
+    for (const BrowseAction& entry : Actions()) {
+        auto* action = new QAction(entry.Text, this);
+        action->setShortcuts(entry.Keys);
+        // Shown beside the menu's entry and told to screen readers as its key binding.
+        action->setShortcutVisibleInContextMenu(true);
+        if (entry.Where == BrowseAction::Scope::List) {
+            action->setShortcutContext(Qt::WidgetShortcut);
+            list->addAction(action);
+        } else {
+            addAction(action);
         }
+        connect(action, &QAction::triggered, this, [this, act = entry.Act] {
+            if (InMenu)
+                ChosenInMenu = act;
+            else
+                (Logic.*act)();
+        });
+        Acts.append(action);
     }
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, &FrmBrowse::ShowListMenu);
@@ -323,47 +335,43 @@ void FrmBrowse::ShowListMenu(QPoint point) {
     const BrowseHandlers::Actions available = Logic.Available();
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("ListMenu"));
-    void (BrowseHandlers::*chosen)() = nullptr;
     QString chosenProject;
-    for (const BrowseAction& entry : Actions()) {
+    const std::vector<BrowseAction>& entries = Actions();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const BrowseAction& entry = entries[i];
         if (!entry.InMenu)
             continue;
         if (entry.Separated)
             menu.addSeparator();
+        QAction* action = Acts[qsizetype(i)];
         const QString change = entry.Named ? (Logic.*entry.Named)() : QString();
-        QAction* action = menu.addAction(
-            change.isEmpty() ? entry.Text : entry.Text + QStringLiteral(": ") + Unmarked(change));
-        // Shown beside the entry and told to screen readers as its key binding; in the open
-        // menu a key keeps the menu's meaning, as Qt keeps it for a context menu.
-        action->setShortcuts(entry.Keys);
-        action->setShortcutVisibleInContextMenu(true);
+        action->setText(change.isEmpty() ? entry.Text
+                                         : entry.Text + QStringLiteral(": ") + Unmarked(change));
         action->setEnabled(entry.Named       ? !change.isEmpty()
                            : entry.Available ? available.*entry.Available
                                              : true);
-        connect(action, &QAction::triggered, &menu, [&chosen, act = entry.Act] { chosen = act; });
+        menu.addAction(action);
         if (entry.Act == &BrowseHandlers::OpenProject)
             AddRecentProjects(menu, chosenProject);
     }
+    InMenu = true;
+    ChosenInMenu = nullptr;
     menu.exec(Form->TopList->viewport()->mapToGlobal(point));
+    InMenu = false;
+    // The keys work again as before the menu, whatever it showed greyed out.
+    for (QAction* action : std::as_const(Acts))
+        action->setEnabled(true);
     if (!chosenProject.isEmpty()) {
         Logic.OpenRecent(chosenProject);
         return;
     }
     // Once the menu has gone, as when the button is pressed: the editor and the dialogs
     // open over the window, not over a closing menu.
-    if (chosen)
+    if (const auto chosen = std::exchange(ChosenInMenu, nullptr))
         (Logic.*chosen)();
 }
 
 bool FrmBrowse::ListKeyEvent(QKeyEvent* key) {
-    // The list's actions, by their keys; the keypad's Enter is the Enter key.
-    const QKeySequence pressed(
-        QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
-    for (const BrowseAction& action : Actions())
-        if (action.Where == BrowseAction::Scope::List && action.Keys.contains(pressed)) {
-            (Logic.*action.Act)();
-            return true;
-        }
     // The context menu from the keyboard, at the current line.
     if (key->key() == Qt::Key_Menu ||
         (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class QAction;
 class QKeyEvent;
 class QMenu;
 namespace velmora {
@@ -50,6 +51,12 @@ private:
     bool ListKeyEvent(QKeyEvent* key);
     // The list's context menu, at `point` of the list.
     void ShowListMenu(QPoint point);
+    // Made once, one for each row of the table of actions, in its order: the window's keys,
+    // the list's keys and the menu's entries.
+    QList<QAction*> Acts;
+    // While the menu is open, the handler its entry chose, called once the menu has gone.
+    bool InMenu = false;
+    void (BrowseHandlers::*ChosenInMenu)() = nullptr;
     // The submenu of the recent projects, whose choice goes to `chosen`.
     void AddRecentProjects(QMenu& menu, QString& chosen);
 
