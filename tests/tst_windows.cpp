@@ -15,6 +15,7 @@
 #include "textfile.h"
 
 #include <QAbstractButton>
+#include <QAbstractFileIconProvider>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -1849,6 +1850,15 @@ private slots:
                  QStringLiteral("Ctrl+Вверх"));
         QCOMPARE(QKeySequence(Qt::CTRL | Qt::Key_Space).toString(QKeySequence::NativeText),
                  QStringLiteral("Ctrl+Пробел"));
+        // The file dialog's list names a folder's kind in Russian too, where Qt's own Russian
+        // texts do not.
+        const QTemporaryDir dir;
+#ifdef Q_OS_WIN
+        const QString folder = QStringLiteral("Папка с файлами");
+#else
+        const QString folder = QStringLiteral("Папка");
+#endif
+        QCOMPARE(QAbstractFileIconProvider().type(QFileInfo(dir.path())), folder);
         // The reasons of failures speak it too, as the program throws them.
         try {
             WriteFileAtomically(QStringLiteral("/no such folder/book.vlp"), "x");

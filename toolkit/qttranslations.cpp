@@ -26,6 +26,17 @@ void Install(const QLocale& language, const QString& name, const QString& folder
     QT_TRANSLATE_NOOP("QShortcut", "Space"),
 };
 
+// The kinds of file that Qt's file dialog names in its list, which this version of Qt's
+// Russian texts lacks.
+[[maybe_unused]] constexpr const char* FileKinds[][2] = {
+    QT_TRANSLATE_NOOP3("QAbstractFileIconProvider", "Folder", "All other platforms"),
+    QT_TRANSLATE_NOOP3("QAbstractFileIconProvider", "File Folder", "Match Windows Explorer"),
+    QT_TRANSLATE_NOOP3("QAbstractFileIconProvider", "Shortcut", "All other platforms"),
+    {QT_TRANSLATE_NOOP("QAbstractFileIconProvider", "Drive"), ""},
+    {QT_TRANSLATE_NOOP("QAbstractFileIconProvider", "File"), ""},
+    {QT_TRANSLATE_NOOP("QAbstractFileIconProvider", "Unknown"), ""},
+};
+
 } // namespace
 
 void LoadTranslations(const QLocale& language) {
