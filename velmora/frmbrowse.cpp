@@ -203,19 +203,20 @@ FrmBrowse::FrmBrowse(velmora::Support& support)
     connect(Form->TopList, &SectionList::FilesDropped, this,
             [this](const QStringList& paths) { Logic.TopListDropFiles(paths); });
     // One action for each row of the table: a key of the whole window works whichever control
-    // has the focus (the modal editor holds them back while it is open), a list's key only in
-    // the list. Chosen in the menu, it acts once the menu has gone.
+    // has the focus (the modal editor holds them back while it is open). A list's key is taken
+    // in ListKeyEvent, from the key events the list itself gets: bound as a shortcut of the
+    // list, it would also take a key meant for a dialog over the window, where the window
+    // system has not yet moved the focus to it. Chosen in the menu, an action acts once the
+    // menu has gone.
     for (const BrowseAction& entry : Actions()) {
         auto* action = new QAction(entry.Text, this);
         action->setShortcuts(entry.Keys);
         // Shown beside the menu's entry and told to screen readers as its key binding.
         action->setShortcutVisibleInContextMenu(true);
-        if (entry.Where == BrowseAction::Scope::List) {
+        if (entry.Where == BrowseAction::Scope::List)
             action->setShortcutContext(Qt::WidgetShortcut);
-            list->addAction(action);
-        } else {
+        else
             addAction(action);
-        }
         connect(action, &QAction::triggered, this, [this, act = entry.Act] {
             if (InMenu)
                 ChosenInMenu = act;
@@ -372,6 +373,15 @@ void FrmBrowse::ShowListMenu(QPoint point) {
 }
 
 bool FrmBrowse::ListKeyEvent(QKeyEvent* key) {
+    // The list's actions, by their keys; the keypad's Enter is the Enter key.
+    const QKeySequence pressed(
+        QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+    const std::vector<BrowseAction>& entries = Actions();
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].Where == BrowseAction::Scope::List && entries[i].Keys.contains(pressed)) {
+            Acts[qsizetype(i)]->trigger();
+            return true;
+        }
     // The context menu from the keyboard, at the current line.
     if (key->key() == Qt::Key_Menu ||
         (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
