@@ -85,29 +85,13 @@ export DISPLAY=:$(cat "$display_fd")
 status=0
 ctest --preset windows --output-on-failure || status=$?
 
-# The portable folder: the programs, the Qt libraries and plugins they load, MinGW's run-time
-# libraries, the Russian translations, the identity code table and the README.
+# The portable folder: the install rules' component of it (packaging/windows/), and the
+# README and the licences as Windows text files.
 portable=build/windows/Velmora
 rm -rf "$portable" build/windows/velmora-*-windows-x64.zip
-mkdir -p "$portable"/platforms "$portable"/styles "$portable"/translations
-cp build/windows/bin/{velmora,trasko,linjo}.{exe,com} "$portable"/
-cp build/windows/bin/velmora-ui.dll "$portable"/
-cp "$qt"/bin/Qt6{Core,Gui,Widgets}.dll "$portable"/
-# The offscreen platform too: scripts that ask for it get Trasko's windowless run.
-cp "$qt"/plugins/platforms/{qwindows,qoffscreen}.dll "$portable"/platforms/
-cp "$qt"/plugins/styles/qwindowsvistastyle.dll "$portable"/styles/
-# MinGW's run-time libraries where the cross compiler itself finds them.
-for library in libstdc++-6 libgcc_s_seh-1 libwinpthread-1; do
-  cp "$(x86_64-w64-mingw32-g++-posix -print-file-name="$library.dll")" "$portable"/
-done
-cp "$qt/translations/qtbase_ru.qm" "$portable"/translations/
-cp examples/Table.dec "$portable"/
-# Qt looks for its plugins and translations beside the programs.
-printf '[Paths]\r\nPrefix=.\r\nPlugins=.\r\nTranslations=translations\r\n' >"$portable"/qt.conf
+cmake --install build/windows --component portable --prefix "$portable" >/dev/null
 # As a text file that Notepad opens with a double-click: CR LF, and UTF-8 said by its mark.
 { printf '\xef\xbb\xbf'; sed 's/$/\r/' README.md; } >"$portable"/README.txt
-mkdir -p "$portable"/docs
-cp docs/*.png "$portable"/docs/
 # The licences: the programs' own, and the notices and licences of what ships with them.
 sed 's/$/\r/' LICENSE >"$portable"/LICENSE.txt
 {
