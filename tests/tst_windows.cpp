@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "codepage.h"
+#include "codetable.h"
 #include "failure.h"
 #include "fixtures.h"
 #include "frmbrowse.h"
@@ -572,6 +573,71 @@ private slots:
         QCOMPARE(marked, QStringLiteral("е"));
         QCOMPARE(source,
                  QDir::toNativeSeparators(f.Dir.filePath("book.bin")) + ": совпадает с проектом");
+    }
+
+    // A new user's day: a device's table made in "Кодовая таблица…" and saved where the
+    // window proposes, the user's own folder, is the table the compile then goes through, and
+    // "Образ…" reads the image back as the notebook will show it.
+    void aTableSavedWhereProposedIsTheOneTheDeviceGets() {
+        QTemporaryDir config;
+#ifndef Q_OS_WIN
+        const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", PathBytes(config.path()));
+        const auto restore = qScopeGuard([before] { qputenv("XDG_CONFIG_HOME", before); });
+#endif
+        const QString users = UserCodeTableFolder() + QStringLiteral("/Table.dec");
+        if (QFileInfo::exists(users))
+            QSKIP("the user has a code table of their own here");
+        const auto removed = qScopeGuard([users] { QFile::remove(users); });
+        WindowFixture f;
+        WriteCodeTable(f.Data.ProgramFolder, AllBytes());
+        WriteBytes(f.Project(), "1\r\n00000Hello\r\nIntro\r\n00005\xB8\xEB\xEA\xE0\r\nPart\r\n");
+        f.Start();
+        QString proposed, said;
+        WhenModal([&](QWidget* modal) {
+            modal->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(modal));
+            auto* grid = modal->findChild<QTableWidget*>(QStringLiteral("Grid"));
+            QVERIFY(grid);
+            // "ё" onto the byte of "е", as the notebook has it.
+            grid->setFocus();
+            grid->setCurrentCell(0xB, 0x8);
+            QTest::keyClick(grid, Qt::Key_F2);
+            QWidget* editor = grid->findChild<QLineEdit*>();
+            QVERIFY(editor);
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, QStringLiteral("E5"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_VERIFY(grid->item(0xB, 0x8)->text().endsWith(QStringLiteral("E5")));
+            WhenModal([&](QWidget* dialog) {
+                auto* files = qobject_cast<QFileDialog*>(dialog);
+                QVERIFY(files);
+                proposed = files->directory().absolutePath();
+                files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                    ->setText(QStringLiteral("Table.dec"));
+                static_cast<QDialog*>(files)->accept();
+            });
+            modal->findChild<QPushButton*>(QStringLiteral("SaveAs"))->click();
+            said = modal->findChild<QLabel*>(QStringLiteral("Said"))->text();
+            modal->findChild<QPushButton*>(QStringLiteral("Close"))->click();
+        });
+        QTest::keyClick(TopList(f.Browse), Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(proposed, UserCodeTableFolder());
+        QVERIFY2(said.endsWith(QStringLiteral(" и теперь используется")), qPrintable(said));
+        Button(f.Browse, "Command5")->click();
+        // "ёлка" reaches the notebook with the byte of "е".
+        const QByteArray image = ReadBytes(f.Dir.filePath("book.bin"));
+        QVERIFY(image.contains("\xE5\xEB\xEA\xE0") && !image.contains('\xB8'));
+        QString heading;
+        WhenModal([&](QWidget* modal) {
+            heading = modal->findChild<QLabel*>(QStringLiteral("Heading"))->text();
+            modal->close();
+        });
+        // The browse window is active again once the table's window has gone.
+        f.Browse.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.Browse));
+        QTest::keyClick(TopList(f.Browse), Qt::Key_B, Qt::ControlModifier);
+        QCOMPARE(heading, QStringLiteral("«ё» будет показана как «е»: 1 раз в 1 разделе"));
     }
 
     // Ctrl+T shows the code table as a grid: a byte typed into a cell in hex changes the
