@@ -11,17 +11,27 @@ cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
 # Each build is a workflow of the presets: configure, build, test.
 export CTEST_PARALLEL_LEVEL=$(nproc)
+# Each part says how long it took, for the table of times in HACKING.md.
+part_started=$SECONDS
+took() {
+    echo "-- $1 took $((SECONDS - part_started)) s"
+    part_started=$SECONDS
+}
 run() {
     echo "== $1 build"
     scripts/install-deps.sh --tests
     cmake --workflow --preset "$1"
+    took "the $1 build"
 }
 run default
 run core
 echo "== package"
 scripts/check-package.sh
+took "the package"
 echo "== fuzzers"
 scripts/fuzz.sh 30
+took "the fuzzers"
 run asan
 echo "== windows build"
 scripts/windows.sh
+took "the Windows build"

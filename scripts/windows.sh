@@ -31,6 +31,7 @@ digest=$( (echo "$qt_version ${qt_options[*]}"; cat cmake/mingw-w64.cmake cmake/
 qt=$cache/qt-$qt_version-windows-$digest
 if [ ! -f "$qt/.complete" ]; then
   echo "building Qt $qt_version for Windows into $qt (once)"
+  qt_started=$SECONDS
   rm -rf "$qt" "$qt.work"
   mkdir -p "$qt.work/apt/lists/partial" "$qt.work/archives/partial" "$qt"
   cp cmake/mingw-w64.cmake "$qt/mingw-w64.cmake"
@@ -56,6 +57,7 @@ if [ ! -f "$qt/.complete" ]; then
    cmake --install . >/dev/null)
   rm -rf "$qt.work"
   touch "$qt/.complete"
+  echo "-- Qt for Windows took $((SECONDS - qt_started)) s"
   # Builds of other versions or options are not used again.
   for other in "$cache"/qt-*-windows-*; do
     [ "$other" = "$qt" ] || rm -rf "$other"
