@@ -237,15 +237,8 @@ private slots:
         QTemporaryDir dir;
         const QString alone = dir.filePath(QFileInfo(VELMORA_PATH).fileName());
         QVERIFY(QFile::copy(VELMORA_PATH, alone));
-        QByteArray identity;
-        for (int i = 0; i < 256; ++i)
-            identity.append(char(i));
-        QFile table(dir.filePath("Table.dec"));
-        QVERIFY(table.open(QIODevice::WriteOnly) && table.write(identity) == 256);
-        table.close();
-        QFile project(dir.filePath("book.vlp"));
-        QVERIFY(project.open(QIODevice::WriteOnly) && project.write("0\r\n00000Text\r\nName\r\n"));
-        project.close();
+        WriteCodeTable(dir.path(), AllBytes());
+        WriteBytes(dir.filePath("book.vlp"), "0\r\n00000Text\r\nName\r\n");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
         environment.insert("QT_QPA_PLATFORM", "offscreen");
