@@ -103,9 +103,16 @@ inline void FailOnUnansweredWindows() {
     timer->start();
 }
 
-// Runs `act` on the modal window once one is up.
+// Runs `act` on the modal window once one is up and active, as a user acts on it: until the
+// window system has made it the active window (under Wine on a busy machine that takes a
+// while), the focus and the keys are still the window's under it. One that is never made
+// active is acted on all the same, after a few seconds.
 inline QTimer* WhenModal(std::function<void(QWidget*)> act) {
-    return WhenUp(&QApplication::activeModalWidget, std::move(act));
+    return WhenUp(&QApplication::activeModalWidget, [act = std::move(act)](QWidget* modal) {
+        if (!modal->isActiveWindow())
+            [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(modal);
+        act(modal);
+    });
 }
 
 // Runs `act` on the popup menu once one is up.
