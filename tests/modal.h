@@ -109,8 +109,8 @@ inline void FailOnUnansweredWindows() {
 // active is acted on all the same, after a few seconds.
 inline QTimer* WhenModal(std::function<void(QWidget*)> act) {
     return WhenUp(&QApplication::activeModalWidget, [act = std::move(act)](QWidget* modal) {
-        if (!modal->isActiveWindow())
-            [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(modal);
+        const bool active = modal->isActiveWindow() || QTest::qWaitForWindowActive(modal);
+        Q_UNUSED(active);
         act(modal);
     });
 }
