@@ -50,6 +50,16 @@ bool NotFound(DWORD error) {
            error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH;
 }
 
+// A folder the shell names, in the program's own form; empty where the shell names none.
+QString KnownFolder(REFKNOWNFOLDERID which) {
+    wchar_t* folder = nullptr;
+    QString found;
+    if (SHGetKnownFolderPath(which, 0, nullptr, &folder) == S_OK)
+        found = PortablePath(folder);
+    CoTaskMemFree(folder);
+    return found;
+}
+
 } // namespace
 
 namespace platform {
@@ -112,15 +122,10 @@ bool InstalledProgramsFolder(const QString& folder) {
     // Program Files holds only what an installer put there.
     if (PathExists(folder + QStringLiteral("/uninstall.exe")))
         return true;
-    wchar_t* programs = nullptr;
-    bool inside = false;
-    if (SHGetKnownFolderPath(FOLDERID_ProgramFiles, 0, nullptr, &programs) == S_OK) {
-        const QString name = PortablePath(programs);
-        inside = folder.compare(name, Qt::CaseInsensitive) == 0 ||
-                 folder.startsWith(name + QLatin1Char('/'), Qt::CaseInsensitive);
-    }
-    CoTaskMemFree(programs);
-    return inside;
+    const QString programs = KnownFolder(FOLDERID_ProgramFiles);
+    return !programs.isEmpty() &&
+           (folder.compare(programs, Qt::CaseInsensitive) == 0 ||
+            folder.startsWith(programs + QLatin1Char('/'), Qt::CaseInsensitive));
 }
 
 qint64 AvailableMemory() {
@@ -131,21 +136,12 @@ qint64 AvailableMemory() {
 
 QString UserConfigFolder() {
     // The roaming application data, %APPDATA%, as the user's own settings are kept.
-    wchar_t* folder = nullptr;
-    QString found;
-    if (SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &folder) == S_OK)
-        found = PortablePath(folder);
-    CoTaskMemFree(folder);
-    return found + QStringLiteral("/Velmora");
+    return KnownFolder(FOLDERID_RoamingAppData) + QStringLiteral("/Velmora");
 }
 
 QString StateFolder() {
-    wchar_t* folder = nullptr;
-    QString found;
-    if (SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &folder) == S_OK)
-        found = PortablePath(folder) + QStringLiteral("/Velmora");
-    CoTaskMemFree(folder);
-    return found;
+    const QString local = KnownFolder(FOLDERID_LocalAppData);
+    return local.isEmpty() ? QString() : local + QStringLiteral("/Velmora");
 }
 
 QString SystemConfigFolder() {
@@ -155,12 +151,8 @@ QString SystemConfigFolder() {
 QString DesktopRecentList() {
     // The program's own, in its local application data, beside the shell's: the shell's list
     // cannot be read back by a program.
-    wchar_t* folder = nullptr;
-    QString found;
-    if (SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &folder) == S_OK)
-        found = PortablePath(folder) + QStringLiteral("/Velmora/recently-used.xbel");
-    CoTaskMemFree(folder);
-    return found;
+    const QString state = StateFolder();
+    return state.isEmpty() ? QString() : state + QStringLiteral("/recently-used.xbel");
 }
 
 void AddToRecentDocuments(const QString& path) {

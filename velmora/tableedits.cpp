@@ -73,15 +73,11 @@ TableEdits::Replaced TableEdits::ReplaceAll(const QString& sought, const QString
 }
 
 TableEdits::Replaced TableEdits::RepairAll(const QList<Toolkit::Repair>& repairs) {
-    qsizetype places = 0;
+    // The sections changed are counted; the places are not, which nobody is told.
+    const qsizetype places = 0;
     return ChangeAll(
         QStringLiteral("исправление знаков"),
-        [&](const QString& text) {
-            for (const Toolkit::Repair& found : RepairsFor({text}))
-                places += found.Count;
-            return Repaired(text, repairs);
-        },
-        places);
+        [&](const QString& text) { return Repaired(text, repairs); }, places);
 }
 
 TableEdits::Replaced TableEdits::ChangeAll(const QString& name,

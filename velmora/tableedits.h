@@ -53,7 +53,7 @@ public:
     };
     Replaced ReplaceAll(const QString& sought, const QString& with, bool exact);
     // Every character of `repairs` in every section's name and text put in its place, as
-    // one change, refused as a replace is.
+    // one change, refused as a replace is; its `Places` stay 0.
     Replaced RepairAll(const QList<Toolkit::Repair>& repairs);
 
     // Every change taken back, or made again, one at a time; nothing is saved.
